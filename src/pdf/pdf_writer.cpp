@@ -1,0 +1,1 @@
+// The PDF writer lives here.
