@@ -29,8 +29,10 @@ PrintFile PrintFile::create_in(const std::filesystem::path& dir, const Clock& cl
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
             return PrintFile(std::move(path), fd);
-        if (errno != EEXIST)
-            throw std::system_error(errno, std::generic_category(), "cannot create " + path.string());
+        // Taken before building the message, whose allocation may change errno.
+        const int error = errno;
+        if (error != EEXIST)
+            throw std::system_error(error, std::generic_category(), "cannot create " + path.string());
     }
 }
 

@@ -1,0 +1,33 @@
+#include "app/run.hpp"
+
+#include "app/context_thread.hpp"
+#include "app/dispatch_command.hpp"
+#include "app/main_window.hpp"
+#include "framework/app_builder.hpp"
+#include "framework/fatal_error.hpp"
+#include "framework/plugins/opener/opener_plugin.hpp"
+#include "framework/plugins/process/process_plugin.hpp"
+
+namespace till::app {
+
+void run()
+{
+    framework::AppBuilder builder;
+    builder.setup(setup_main_window);
+    builder.plugin(framework::plugins::make_process_plugin());
+    builder.plugin(framework::plugins::make_opener_plugin());
+    builder.invoke_handler(dispatch_command);
+
+    framework::AppContext context = build_context_on_own_thread(packaged_data());
+
+    std::optional<framework::App> app;
+    try {
+        app.emplace(builder.build(std::move(context)));
+    } catch (const std::exception& error) {
+        framework::fatal_error(std::string("error while running the application: ") + error.what());
+    }
+    // Nothing vetoes an exit.
+    app->run({});
+}
+
+} // namespace till::app

@@ -1,0 +1,25 @@
+#include "commands/printer/printer_commands.hpp"
+
+#include <string>
+
+#include "commands/command_error.hpp"
+#include "printer/cups/cups_spooler.hpp"
+#include "printer/cups/print_to_device.hpp"
+#include "printer/printer_list.hpp"
+
+namespace till::commands {
+
+std::vector<std::string> printers()
+{
+    printer::CupsSpooler spooler;
+    return printer::list_printers(spooler);
+}
+
+void print_pdf(std::string_view device, std::vector<std::uint8_t> buffer)
+{
+    printer::CupsSpooler spooler;
+    if (const auto failure = printer::print_to_device(spooler, device, buffer))
+        throw CommandError(std::string(printer::message(*failure)));
+}
+
+} // namespace till::commands

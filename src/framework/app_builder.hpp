@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/app_handle.hpp"
+#include "framework/command_request.hpp"
+#include "framework/plugin.hpp"
+
+namespace till::framework {
+
+// Answers whether it took the request; a request not taken is rejected by the
+// framework as not found.
+using CommandHandler = std::function<bool(CommandRequest&)>;
+using SetupHook = std::function<void(AppHandle)>; // throws to fail the setup
+using RunEventCallback = std::function<void(AppHandle, int exit_code)>;
+
+class App;
+
+class AppBuilder {
+public:
+    AppBuilder& setup(SetupHook hook);
+    AppBuilder& plugin(std::unique_ptr<Plugin> plugin);
+    AppBuilder& invoke_handler(CommandHandler handler);
+    // Initialises the core and registered plugins in order; throws std::runtime_error.
+    App build(AppContext context);
+
+private:
+    SetupHook setup_;
+    std::vector<std::unique_ptr<Plugin>> plugins_;
+    CommandHandler handler_;
+};
+
+class App {
+public:
+    // Runs the event loop on the calling thread; never returns.
+    [[noreturn]] void run(RunEventCallback on_event);
+    AppHandle handle() const { return AppHandle(state_); }
+
+private:
+    friend class AppBuilder;
+    explicit App(std::shared_ptr<AppState> state) : state_(std::move(state)) {}
+    std::shared_ptr<AppState> state_;
+};
+
+} // namespace till::framework

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/permissions.hpp"
+
+namespace till::framework {
+
+class AssetTable;
+
+struct WindowConfig {
+    std::string label;
+    std::string url = "index.html"; // an application path, loaded from the asset table
+    std::string title;
+    int width = 800;
+    int height = 600;
+    bool create = true;
+    bool resizable = true;
+    bool fullscreen = false;
+    bool focus = true;
+    bool visible = true;
+    bool decorations = true;
+};
+
+struct SecuritySettings {
+    std::optional<std::string> csp;
+    std::optional<std::string> dev_csp;
+    bool freeze_prototype = false;
+    std::vector<std::string> script_hashes; // carried with the assets; unused without a policy
+};
+
+struct BuildSettings {
+    std::string frontend_dist;
+    std::string dev_url;
+    std::vector<std::string> icons;
+};
+
+struct SemVer {
+    std::uint64_t major = 0, minor = 0, patch = 0;
+    std::string pre_release;
+    std::string text() const;
+};
+
+struct AppConfig {
+    std::string identifier;
+    std::string product_name;
+    SemVer version;
+    std::vector<WindowConfig> windows;
+    SecuritySettings security;
+    std::map<std::string, nlohmann::json> plugins; // plugin name -> its settings
+    BuildSettings build;
+};
+
+struct PackageInfo {
+    std::string name;
+    SemVer version;
+    std::string authors;
+    std::string description;
+    std::string crate_name;
+};
+
+// 8-bit RGBA, rows from the top.
+struct WindowIcon {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// Everything the framework needs to know about the application, built once before
+// the event loop starts and only read afterwards, from any thread.
+struct AppContext {
+    AppConfig config;
+    PackageInfo package;
+    WindowIcon icon;
+    const AssetTable* assets = nullptr; // static data of the executable
+    PermissionTable permissions;
+};
+
+// Reads "1.2.3" or "1.2.3-rc.1"; throws std::invalid_argument otherwise.
+SemVer parse_semver(const std::string& text);
+// Semantic version precedence: -1, 0 or 1.
+int compare(const SemVer& a, const SemVer& b);
+
+} // namespace till::framework

@@ -1,0 +1,50 @@
+#include "framework/bridge.hpp"
+
+#include "framework/command_request.hpp"
+#include "framework/plugin.hpp"
+
+namespace till::framework {
+
+bool is_local_page(std::string_view page_address) { return page_address.starts_with("orvane://localhost/"); }
+
+void route_call(AppHandle app, BridgeCall call, Reply reply)
+{
+    nlohmann::json message = nlohmann::json::parse(call.text, nullptr, false);
+    if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
+        reply.reject("a call needs a command name");
+        return;
+    }
+    CommandRequest request{.name = message["cmd"].get<std::string>(),
+                           .args = message.contains("args") && !message["args"].is_null() ? message["args"] : nlohmann::json::object(),
+                           .window_label = call.window_label,
+                           .reply = std::move(reply)};
+    const Caller caller{.window_label = call.window_label, .local_page = is_local_page(call.page_address)};
+
+    if (request.name.starts_with("plugin:")) {
+        auto checked = check_call(app.context().permissions, request.name, caller);
+        if (auto* refusal = std::get_if<std::string>(&checked)) {
+            request.reply.reject(*refusal);
+            return;
+        }
+        const auto& allowed = std::get<CallAllowed>(checked);
+        const std::string_view identifier = std::string_view(request.name).substr(std::string_view("plugin:").size());
+        const auto bar = identifier.find('|');
+        Plugin* plugin = bar == std::string_view::npos ? nullptr : app.plugin(identifier.substr(0, bar));
+        if (!plugin) {
+            request.reply.reject("plugin " + std::string(identifier.substr(0, bar)) + " not found");
+            return;
+        }
+        PluginCall plugin_call{.command = std::string(identifier.substr(bar + 1)), .request = std::move(request), .scope = allowed.scope};
+        plugin->handle(std::move(plugin_call));
+        return;
+    }
+
+    if (!caller.local_page) {
+        request.reply.reject("Command " + request.name + " not allowed for pages outside the application");
+        return;
+    }
+    if (!app.handle_command(request))
+        request.reply.reject("command " + request.name + " not found");
+}
+
+} // namespace till::framework

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "framework/app_builder.hpp"
+#include "framework/gtk/g_object_ptr.hpp"
+
+namespace till::framework {
+
+namespace gtk {
+
+// One window with its one web view, under one label.
+struct WindowEntry {
+    std::string label;
+    GtkWidget* window = nullptr; // a toplevel: GTK owns it until it is destroyed
+    WebKitWebView* view = nullptr;
+    g_object_ptr<WebKitUserContentManager> content;
+    std::vector<std::function<void(const WindowEvent&)>> handlers;
+};
+
+} // namespace gtk
+
+struct AppState : std::enable_shared_from_this<AppState> {
+    AppContext context;
+    std::vector<std::unique_ptr<Plugin>> plugins;
+    CommandHandler command_handler;
+    SetupHook setup;
+
+    gtk::g_object_ptr<WebKitWebContext> web_context;
+    std::map<std::string, std::unique_ptr<gtk::WindowEntry>, std::less<>> windows;
+    GMainLoop* loop = nullptr;
+    std::optional<int> exit_code;
+    bool automation = false;
+    std::vector<std::string> page_scripts;
+
+    gtk::WindowEntry* find_window(std::string_view label);
+    gtk::WindowEntry* find_window(WebKitWebView* view);
+    Plugin* find_plugin(std::string_view name);
+};
+
+namespace gtk {
+
+// Creates the shared web context: the application's scheme, its data folders and,
+// when asked for, automation.
+void create_web_context(AppState& app);
+void register_asset_scheme(AppState& app, WebKitWebContext* context);
+WebKitUserContentManager* create_bridge(AppState& app);
+void enable_automation(AppState& app);
+WindowEntry& create_window(AppState& app, const WindowConfig& config);
+
+inline constexpr const char* app_scheme = "orvane";
+inline constexpr std::string_view app_origin = "orvane://localhost";
+
+} // namespace gtk
+
+} // namespace till::framework

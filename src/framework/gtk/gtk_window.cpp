@@ -1,0 +1,104 @@
+#include <stdexcept>
+
+#include "framework/gtk/app_state.hpp"
+
+namespace till::framework::gtk {
+
+namespace {
+
+void emit_event(WindowEntry& entry, WindowEventKind kind)
+{
+    const WindowEvent event{kind};
+    // A handler may add handlers; iterate over what was there when the event came.
+    const auto handlers = entry.handlers;
+    for (const auto& handler : handlers)
+        handler(event);
+}
+
+void set_icon(GtkWindow* window, const WindowIcon& icon)
+{
+    if (icon.rgba.empty())
+        return;
+    GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+    auto pixbuf = g_object_ptr<GdkPixbuf>::adopt(
+        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4));
+    g_bytes_unref(bytes);
+    gtk_window_set_icon(window, pixbuf.get());
+}
+
+std::string page_address(const std::string& url)
+{
+    if (url.starts_with("http://") || url.starts_with("https://") || url.starts_with(std::string(app_origin)))
+        return url;
+    // The start page is the application's root address.
+    if (url.empty() || url == "index.html" || url == "/")
+        return std::string(app_origin) + "/";
+    return std::string(app_origin) + (url.front() == '/' ? "" : "/") + url;
+}
+
+} // namespace
+
+WindowEntry& create_window(AppState& app, const WindowConfig& config)
+{
+    if (config.label.empty())
+        throw std::runtime_error("a window needs a label");
+    if (app.find_window(config.label))
+        throw std::runtime_error("a window with the label `" + config.label + "` already exists");
+
+    auto entry = std::make_unique<WindowEntry>();
+    entry->label = config.label;
+    entry->content = g_object_ptr<WebKitUserContentManager>::adopt(create_bridge(app));
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    entry->window = window;
+    gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), config.width, config.height);
+    gtk_window_set_resizable(GTK_WINDOW(window), config.resizable);
+    gtk_window_set_decorated(GTK_WINDOW(window), config.decorations);
+    set_icon(GTK_WINDOW(window), app.context.icon);
+
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(), "user-content-manager",
+                                              entry->content.get(), "is-controlled-by-automation", app.automation, nullptr));
+    entry->view = view;
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+
+    g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                         emit_event(*static_cast<WindowEntry*>(data), WindowEventKind::close_requested);
+                         return FALSE; // nothing vetoes a close
+                     }),
+                     entry.get());
+    g_signal_connect(window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                         emit_event(*static_cast<WindowEntry*>(data), WindowEventKind::focus_changed);
+                         return FALSE;
+                     }),
+                     entry.get());
+
+    struct DestroyContext {
+        AppState* app;
+        std::string label;
+    };
+    g_signal_connect_data(
+        window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+            auto* context = static_cast<DestroyContext*>(data);
+            if (auto it = context->app->windows.find(context->label); it != context->app->windows.end()) {
+                emit_event(*it->second, WindowEventKind::destroyed);
+                context->app->windows.erase(it);
+            }
+        }),
+        new DestroyContext{&app, config.label}, +[](gpointer data, GClosure*) { delete static_cast<DestroyContext*>(data); },
+        G_CONNECT_DEFAULT);
+
+    WindowEntry& result = *entry;
+    app.windows.emplace(config.label, std::move(entry));
+
+    webkit_web_view_load_uri(view, page_address(config.url).c_str());
+    if (config.fullscreen)
+        gtk_window_fullscreen(GTK_WINDOW(window));
+    if (config.visible)
+        gtk_widget_show_all(window);
+    if (config.focus && config.visible)
+        gtk_window_present(GTK_WINDOW(window));
+    return result;
+}
+
+} // namespace till::framework::gtk

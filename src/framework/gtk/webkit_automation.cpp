@@ -1,0 +1,45 @@
+#include "framework/gtk/app_state.hpp"
+
+namespace till::framework::gtk {
+
+namespace {
+
+WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data)
+{
+    auto& app = *static_cast<AppState*>(data);
+    // The driver works in the application's own windows: it gets the main window
+    // first, and a fresh window for every further browsing context it asks for.
+    static bool main_handed_out = false;
+    if (!main_handed_out) {
+        main_handed_out = true;
+        if (auto* main = app.find_window("main"))
+            return main->view;
+    }
+    static int next = 1;
+    WindowConfig config{.label = "automation-" + std::to_string(next++), .title = app.context.config.product_name, .width = 800, .height = 600};
+    return create_window(app, config).view;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data)
+{
+    auto& app = *static_cast<AppState*>(data);
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, app.context.config.product_name.c_str());
+    const auto& v = app.context.config.version;
+    webkit_application_info_set_version(info, static_cast<guint64>(v.major), static_cast<guint64>(v.minor), static_cast<guint64>(v.patch));
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), &app);
+}
+
+} // namespace
+
+// Only on request (ORVANE_AUTOMATION set): WebKitWebDriver can then drive the
+// application's pages through the inspector server named by WEBKIT_INSPECTOR_SERVER.
+void enable_automation(AppState& app)
+{
+    webkit_web_context_set_automation_allowed(app.web_context.get(), TRUE);
+    g_signal_connect(app.web_context.get(), "automation-started", G_CALLBACK(on_automation_started), &app);
+}
+
+} // namespace till::framework::gtk

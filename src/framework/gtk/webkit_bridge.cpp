@@ -1,0 +1,121 @@
+#include <string>
+
+#include <jsc/jsc.h>
+
+#include "framework/bridge.hpp"
+#include "framework/gtk/app_state.hpp"
+
+namespace till::framework::gtk {
+
+namespace {
+
+// The handler lives in its own script world, out of reach of page script; a
+// main-world relay defines window.__HOST__.invoke and talks to it through DOM events
+// carrying JSON texts (worlds share the DOM, not their objects). Both scripts go only
+// into top frames of the application's own pages, so no iframe and no outside page
+// can reach the host.
+constexpr const char* bridge_world = "orvane-bridge";
+constexpr const char* handler_name = "host";
+
+constexpr const char* page_relay = R"JS((() => {
+  if (window.__HOST__) return;
+  const pending = new Map();
+  let next = 1;
+  document.addEventListener('orvane-host-reply', (event) => {
+    const { id, ok, value } = JSON.parse(event.detail);
+    const call = pending.get(id);
+    if (!call) return;
+    pending.delete(id);
+    if (ok) call.resolve(JSON.parse(value)); else call.reject(value);
+  });
+  Object.defineProperty(window, '__HOST__', {
+    value: Object.freeze({
+      invoke(cmd, args = {}) {
+        return new Promise((resolve, reject) => {
+          const id = next++;
+          pending.set(id, { resolve, reject });
+          document.dispatchEvent(new CustomEvent('orvane-host-call', { detail: JSON.stringify({ id, cmd, args }) }));
+        });
+      },
+    }),
+  });
+})();)JS";
+
+constexpr const char* world_relay = R"JS((() => {
+  const answer = (id, ok, value) =>
+    document.dispatchEvent(new CustomEvent('orvane-host-reply', { detail: JSON.stringify({ id, ok, value }) }));
+  document.addEventListener('orvane-host-call', (event) => {
+    let call;
+    try { call = JSON.parse(event.detail); } catch { return; }
+    window.webkit.messageHandlers.host.postMessage(JSON.stringify({ cmd: call.cmd, args: call.args }))
+      .then((value) => answer(call.id, true, value), (error) => answer(call.id, false, error.message));
+  });
+})();)JS";
+
+const char* const app_pages[] = {"orvane://*/*", nullptr};
+
+void add_top_frame_script(WebKitUserContentManager* manager, const char* source, const char* world)
+{
+    WebKitUserScript* script =
+        world ? webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                 world, app_pages, nullptr)
+              : webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                       app_pages, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+}
+
+struct ReplyHandle {
+    WebKitScriptMessageReply* reply;
+    g_object_ptr<JSCContext> context;
+    ~ReplyHandle() { webkit_script_message_reply_unref(reply); }
+};
+
+gboolean on_message(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
+{
+    auto& app = *static_cast<AppState*>(data);
+    WindowEntry* window = nullptr;
+    for (auto& [label, entry] : app.windows)
+        if (entry->content.get() == manager)
+            window = entry.get();
+
+    auto handle = std::make_shared<ReplyHandle>(webkit_script_message_reply_ref(reply),
+                                                g_object_ptr<JSCContext>::ref(jsc_value_get_context(message)));
+    Reply answer([handle](bool ok, nlohmann::json value) {
+        if (ok) {
+            const std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            auto js = g_object_ptr<JSCValue>::adopt(jsc_value_new_string(handle->context.get(), text.c_str()));
+            webkit_script_message_reply_return_value(handle->reply, js.get());
+        } else {
+            const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+            webkit_script_message_reply_return_error_message(handle->reply, text.c_str());
+        }
+    });
+
+    if (!window || !jsc_value_is_string(message)) {
+        answer.reject("the call did not come from a window of this application");
+        return TRUE;
+    }
+    gchar* text = jsc_value_to_string(message);
+    const char* page = webkit_web_view_get_uri(window->view);
+    BridgeCall call{.text = text, .window_label = window->label, .page_address = page ? page : ""};
+    g_free(text);
+    route_call(AppHandle(app.shared_from_this()), std::move(call), std::move(answer));
+    return TRUE;
+}
+
+} // namespace
+
+WebKitUserContentManager* create_bridge(AppState& app)
+{
+    WebKitUserContentManager* manager = webkit_user_content_manager_new();
+    add_top_frame_script(manager, page_relay, nullptr);
+    add_top_frame_script(manager, world_relay, bridge_world);
+    for (const auto& source : app.page_scripts)
+        add_top_frame_script(manager, source.c_str(), nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler_name, bridge_world);
+    g_signal_connect(manager, "script-message-with-reply-received::host", G_CALLBACK(on_message), &app);
+    return manager;
+}
+
+} // namespace till::framework::gtk

@@ -1,0 +1,38 @@
+#include <string>
+
+#include "framework/gtk/app_state.hpp"
+
+namespace till::framework::gtk {
+
+namespace {
+
+std::string per_user_folder(const char* base, const std::string& identifier)
+{
+    gchar* path = g_build_filename(base, identifier.c_str(), "webview", nullptr);
+    std::string result(path);
+    g_free(path);
+    return result;
+}
+
+} // namespace
+
+void create_web_context(AppState& app)
+{
+    const std::string& identifier = app.context.config.identifier;
+    // The web view's profile is kept under the application's identifier.
+    auto data_manager = g_object_ptr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+        "base-data-directory", per_user_folder(g_get_user_data_dir(), identifier).c_str(), "base-cache-directory",
+        per_user_folder(g_get_user_cache_dir(), identifier).c_str(), nullptr));
+    app.web_context = g_object_ptr<WebKitWebContext>::adopt(
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(), nullptr)));
+
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(app.web_context.get());
+    webkit_security_manager_register_uri_scheme_as_secure(security, app_scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, app_scheme);
+    register_asset_scheme(app, app.web_context.get());
+
+    if (app.automation)
+        enable_automation(app);
+}
+
+} // namespace till::framework::gtk

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <functional>
+
+namespace till::framework {
+
+// Runs `work` on the main thread, from the event loop. Safe from any thread; every
+// GTK and WebKit call of the framework goes through here when it starts elsewhere.
+void dispatch_to_main(std::function<void()> work);
+
+} // namespace till::framework

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace till::plugins::http {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// What page script asks to be sent: `clientConfig` of the fetch command.
+struct FetchRequest {
+    std::string method;
+    std::string url;
+    HeaderList headers;
+    std::optional<std::vector<std::uint8_t>> body;
+    std::optional<std::chrono::milliseconds> connect_timeout;
+};
+
+// Reads {method, url, headers: [[name, value]], data: [bytes] | null, connectTimeout?}.
+// Throws HttpError on a missing or mistyped field, a method or header name that is
+// not an HTTP token, or a header value holding a line break (which would let page
+// script write headers of its own choosing into the request).
+FetchRequest read_fetch_request(const nlohmann::json& client_config);
+
+} // namespace till::plugins::http

@@ -1,0 +1,87 @@
+#include "framework/plugins/opener/opener_plugin.hpp"
+
+#include <filesystem>
+
+#include "framework/plugins/opener/system_opener.hpp"
+
+namespace till::framework::plugins {
+
+namespace {
+
+constexpr const char* link_click_script = R"JS((() => {
+  document.addEventListener('click', (event) => {
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    const link = event.target instanceof Element ? event.target.closest('a') : null;
+    if (!link || !link.href) return;
+    if (link.target !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
+    const scheme = new URL(link.href, location.href).protocol;
+    if (!['http:', 'https:', 'mailto:', 'tel:'].includes(scheme)) return;
+    event.preventDefault();
+    window.__HOST__.invoke('plugin:opener|open_url', { url: link.href });
+  });
+})();)JS";
+
+bool in_scope(const UrlScope* scope, const std::string& url)
+{
+    if (!scope)
+        return false;
+    auto matches = [&](const nlohmann::json& entry) {
+        return entry.contains("url") && entry["url"].is_string() && glob_match(entry["url"].get<std::string>(), url);
+    };
+    for (const auto& entry : scope->deny)
+        if (matches(entry))
+            return false;
+    for (const auto& entry : scope->allow)
+        if (matches(entry))
+            return true;
+    return false;
+}
+
+std::optional<std::string> text_argument(const nlohmann::json& args, const char* key)
+{
+    const auto it = args.find(key);
+    if (it == args.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
+class OpenerPlugin final : public Plugin {
+public:
+    std::string_view name() const override { return "opener"; }
+    void initialize(AppHandle app) override { app.add_page_script(link_click_script); }
+
+    void handle(PluginCall call) override
+    {
+        auto& reply = call.request.reply;
+        const auto& args = call.request.args;
+        if (call.command == "open_url") {
+            const auto url = text_argument(args, "url");
+            if (!url) {
+                reply.reject("invalid args `url` for command `open_url`: expected a string");
+            } else if (!in_scope(call.scope, *url)) {
+                reply.reject("Not allowed to open url " + *url);
+            } else if (auto error = open_with_default_handler(*url)) {
+                reply.reject(*error);
+            } else {
+                reply.resolve(nullptr);
+            }
+        } else if (call.command == "reveal_item_in_dir") {
+            const auto path = text_argument(args, "path");
+            if (!path || !std::filesystem::path(*path).is_absolute()) {
+                reply.reject("invalid args `path` for command `reveal_item_in_dir`: expected an absolute path");
+            } else if (auto error = reveal_in_folder(*path)) {
+                reply.reject(*error);
+            } else {
+                reply.resolve(nullptr);
+            }
+        } else {
+            reply.reject("command " + call.command + " not found");
+        }
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Plugin> make_opener_plugin() { return std::make_unique<OpenerPlugin>(); }
+
+} // namespace till::framework::plugins

@@ -1,0 +1,156 @@
+#include "framework/plugins/store/private_file.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "framework/plugins/store/store_error.hpp"
+
+namespace till::plugins::store {
+namespace {
+
+constexpr mode_t private_file_mode = 0600;
+constexpr mode_t private_dir_mode = 0700;
+
+[[noreturn]] void fail(std::string_view action, const std::filesystem::path& path, int error) {
+    throw StoreError(std::string(action) + " " + path.string() + ": " + std::strerror(error));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+    // Closes now so that a failure to close can be reported.
+    int close() { return ::close(std::exchange(fd_, -1)); }
+
+private:
+    int fd_;
+};
+
+void write_all(int fd, std::string_view contents, const std::filesystem::path& path) {
+    while (!contents.empty()) {
+        const ssize_t written = ::write(fd, contents.data(), contents.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail("cannot write", path, errno);
+        }
+        contents.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void sync_dir(const std::filesystem::path& dir) {
+    const FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) {
+        ::fsync(fd.get());
+    }
+}
+
+} // namespace
+
+std::optional<std::string> read_private_file(const std::filesystem::path& file) {
+    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        fail("cannot read", file, errno);
+    }
+    std::string contents;
+    std::vector<char> chunk(64 * 1024);
+    while (true) {
+        const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail("cannot read", file, errno);
+        }
+        if (got == 0) {
+            return contents;
+        }
+        contents.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+}
+
+void replace_private_file(const std::filesystem::path& file, std::string_view contents) {
+    ensure_private_dir(file.parent_path());
+    std::string temp_name = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    FileDescriptor fd(::mkostemp(temp_name.data(), O_CLOEXEC));
+    if (fd.get() < 0) {
+        fail("cannot create a temporary file beside", file, errno);
+    }
+    const std::filesystem::path temp(temp_name);
+    try {
+        if (::fchmod(fd.get(), private_file_mode) != 0) {
+            fail("cannot set the mode of", temp, errno);
+        }
+        write_all(fd.get(), contents, temp);
+        if (::fsync(fd.get()) != 0) {
+            fail("cannot flush", temp, errno);
+        }
+        if (fd.close() != 0) {
+            fail("cannot close", temp, errno);
+        }
+        if (::rename(temp.c_str(), file.c_str()) != 0) {
+            fail("cannot replace", file, errno);
+        }
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+    sync_dir(file.parent_path());
+}
+
+bool create_private_file(const std::filesystem::path& file, std::string_view contents) {
+    ensure_private_dir(file.parent_path());
+    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, private_file_mode));
+    if (fd.get() < 0) {
+        if (errno == EEXIST) {
+            return false;
+        }
+        fail("cannot create", file, errno);
+    }
+    try {
+        write_all(fd.get(), contents, file);
+        if (::fsync(fd.get()) != 0 || fd.close() != 0) {
+            fail("cannot flush", file, errno);
+        }
+    } catch (...) {
+        ::unlink(file.c_str());
+        throw;
+    }
+    sync_dir(file.parent_path());
+    return true;
+}
+
+void ensure_private_dir(const std::filesystem::path& dir) {
+    if (dir.empty()) {
+        return;
+    }
+    struct stat info{};
+    if (::stat(dir.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode)) {
+            fail("cannot use", dir, ENOTDIR);
+        }
+        return;
+    }
+    ensure_private_dir(dir.parent_path());
+    if (::mkdir(dir.c_str(), private_dir_mode) != 0 && errno != EEXIST) {
+        fail("cannot create the folder", dir, errno);
+    }
+}
+
+} // namespace till::plugins::store

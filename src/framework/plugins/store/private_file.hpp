@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace till::plugins::store {
+
+// The file system calls of the store, each readable only by the user.
+// Every function throws StoreError naming the path and the system's reason.
+
+// The whole file, or nothing when it does not exist. Symbolic links are not followed.
+std::optional<std::string> read_private_file(const std::filesystem::path& file);
+
+// Writes a temporary file beside the target, flushes it to disk and renames it over
+// the target, so that a crash leaves either the old file or the new one.
+void replace_private_file(const std::filesystem::path& file, std::string_view contents);
+
+// Creates the file only if it does not exist; false when another writer was first.
+bool create_private_file(const std::filesystem::path& file, std::string_view contents);
+
+// Creates the folder and any missing parents; the ones created get mode 0700.
+void ensure_private_dir(const std::filesystem::path& dir);
+
+} // namespace till::plugins::store

@@ -1,0 +1,131 @@
+#include "framework/plugins/store/store_commands.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/plugins/store/store_error.hpp"
+#include "framework/plugins/store/store_options.hpp"
+
+namespace till::plugins::store {
+namespace {
+
+const nlohmann::json& argument(const nlohmann::json& args, const char* name) {
+    const auto found = args.is_object() ? args.find(name) : args.end();
+    if (!args.is_object() || found == args.end()) {
+        throw StoreError(std::string("the argument ") + name + " is missing");
+    }
+    return *found;
+}
+
+std::string text_argument(const nlohmann::json& args, const char* name) {
+    const auto& value = argument(args, name);
+    if (!value.is_string()) {
+        throw StoreError(std::string("the argument ") + name + " must be a text");
+    }
+    return value.get<std::string>();
+}
+
+std::shared_ptr<Store> store_of(const StoreRegistry& registry, const nlohmann::json& args) {
+    const auto& rid = argument(args, "rid");
+    if (!rid.is_number_unsigned() || rid.get<std::uint64_t>() > std::numeric_limits<ResourceId>::max()) {
+        throw StoreError("the argument rid must be a resource id");
+    }
+    return registry.store(rid.get<ResourceId>());
+}
+
+nlohmann::json options_of(const nlohmann::json& args) {
+    const auto found = args.find("options");
+    return found == args.end() ? nlohmann::json() : *found;
+}
+
+using Command = std::function<nlohmann::json(StoreRegistry&, const nlohmann::json&)>;
+
+const std::map<std::string_view, Command>& commands() {
+    static const std::map<std::string_view, Command> table{
+        {"load",
+         [](StoreRegistry& registry, const nlohmann::json& args) -> nlohmann::json {
+             return registry.load(text_argument(args, "path"), read_store_options(options_of(args)));
+         }},
+        {"get_store",
+         [](StoreRegistry& registry, const nlohmann::json& args) -> nlohmann::json {
+             const auto id = registry.find(text_argument(args, "path"));
+             return id ? nlohmann::json(*id) : nlohmann::json();
+         }},
+        {"set",
+         [](StoreRegistry& registry, const nlohmann::json& args) -> nlohmann::json {
+             store_of(registry, args)->set(text_argument(args, "key"), argument(args, "value"));
+             return nullptr;
+         }},
+        {"get",
+         [](StoreRegistry& registry, const nlohmann::json& args) -> nlohmann::json {
+             const auto value = store_of(registry, args)->get(text_argument(args, "key"));
+             return nlohmann::json::array({value.value_or(nullptr), value.has_value()});
+         }},
+        {"has",
+         [](StoreRegistry& registry, const nlohmann::json& args) -> nlohmann::json {
+             return store_of(registry, args)->has(text_argument(args, "key"));
+         }},
+        {"delete",
+         [](StoreRegistry& registry, const nlohmann::json& args) -> nlohmann::json {
+             return store_of(registry, args)->erase(text_argument(args, "key"));
+         }},
+        {"clear",
+         [](StoreRegistry& registry, const nlohmann::json& args) -> nlohmann::json {
+             store_of(registry, args)->clear();
+             return nullptr;
+         }},
+        {"reset",
+         [](StoreRegistry& registry, const nlohmann::json& args) -> nlohmann::json {
+             store_of(registry, args)->reset();
+             return nullptr;
+         }},
+        {"keys",
+         [](StoreRegistry& registry, const nlohmann::json& args) -> nlohmann::json {
+             return store_of(registry, args)->keys();
+         }},
+        {"values",
+         [](StoreRegistry& registry, const nlohmann::json& args) -> nlohmann::json {
+             return store_of(registry, args)->values();
+         }},
+        {"entries",
+         [](StoreRegistry& registry, const nlohmann::json& args) -> nlohmann::json {
+             auto list = nlohmann::json::array();
+             for (auto& [key, value] : store_of(registry, args)->entries()) {
+                 list.push_back({std::move(key), std::move(value)});
+             }
+             return list;
+         }},
+        {"length",
+         [](StoreRegistry& registry, const nlohmann::json& args) -> nlohmann::json {
+             return store_of(registry, args)->length();
+         }},
+        {"reload",
+         [](StoreRegistry& registry, const nlohmann::json& args) -> nlohmann::json {
+             store_of(registry, args)->reload();
+             return nullptr;
+         }},
+        {"save",
+         [](StoreRegistry& registry, const nlohmann::json& args) -> nlohmann::json {
+             store_of(registry, args)->save();
+             return nullptr;
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+nlohmann::json run_store_command(StoreRegistry& registry, std::string_view command, const nlohmann::json& args) {
+    const auto found = commands().find(command);
+    if (found == commands().end()) {
+        throw StoreError("unknown store command: " + std::string(command));
+    }
+    return found->second(registry, args);
+}
+
+} // namespace till::plugins::store

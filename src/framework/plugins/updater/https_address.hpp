@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace till::framework::updater {
+
+// Whether `address` parses as an absolute URL whose scheme is https.
+bool is_https_address(const std::string& address);
+
+} // namespace till::framework::updater

@@ -1,0 +1,27 @@
+#include "framework/reply.hpp"
+
+#include "framework/main_thread.hpp"
+
+namespace till::framework {
+
+Reply::Reply(Sink deliver) : sink_(std::move(deliver)) {}
+
+Reply::~Reply()
+{
+    if (sink_)
+        send(false, "the host dropped this call without an answer");
+}
+
+void Reply::resolve(nlohmann::json value) { send(true, std::move(value)); }
+
+void Reply::reject(std::string message) { send(false, std::move(message)); }
+
+void Reply::send(bool ok, nlohmann::json value)
+{
+    if (!sink_)
+        return;
+    // The page can only be answered from the main loop.
+    dispatch_to_main([sink = std::exchange(sink_, nullptr), ok, value = std::move(value)]() mutable { sink(ok, std::move(value)); });
+}
+
+} // namespace till::framework

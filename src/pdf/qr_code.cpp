@@ -1,0 +1,55 @@
+#include "pdf/qr_code.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <qrencode.h>
+
+namespace till::pdf {
+
+namespace {
+
+struct QrCodeDeleter {
+    void operator()(QRcode* code) const { QRcode_free(code); }
+};
+
+std::unique_ptr<QRcode, QrCodeDeleter> encode(std::string_view text) {
+    const std::string terminated(text);
+    // QRcode_encodeString stops at a NUL byte; such text goes whole as one 8-bit segment.
+    if (terminated.find('\0') != std::string::npos) {
+        return std::unique_ptr<QRcode, QrCodeDeleter>(QRcode_encodeData(
+            static_cast<int>(terminated.size()),
+            reinterpret_cast<const unsigned char*>(terminated.data()), 0, QR_ECLEVEL_M));
+    }
+    return std::unique_ptr<QRcode, QrCodeDeleter>(
+        QRcode_encodeString(terminated.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1));
+}
+
+} // namespace
+
+Image qr_code_image(std::string_view text, std::size_t pixels_per_module) {
+    errno = 0;
+    const auto code = encode(text);
+    if (!code) {
+        const int reason = errno;
+        throw QrError(reason == ERANGE ? "the text is too long for any QR code version at level M"
+                                       : std::string(std::strerror(reason)));
+    }
+    const auto modules = static_cast<std::size_t>(code->width);
+    Image picture;
+    picture.width = picture.height = modules * pixels_per_module;
+    picture.color_space = ColorSpace::DeviceGray;
+    picture.samples.resize(picture.width * picture.height);
+    for (std::size_t y = 0; y < picture.height; ++y) {
+        for (std::size_t x = 0; x < picture.width; ++x) {
+            // Bit 0 of each module byte is set for a dark module.
+            const bool dark = code->data[(y / pixels_per_module) * modules + x / pixels_per_module] & 1;
+            picture.samples[y * picture.width + x] = dark ? 0 : 255;
+        }
+    }
+    return picture;
+}
+
+} // namespace till::pdf

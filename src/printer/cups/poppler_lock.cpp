@@ -1,0 +1,11 @@
+#include "printer/cups/poppler_lock.hpp"
+
+namespace till::printer {
+
+std::unique_lock<std::mutex> lock_poppler()
+{
+    static std::mutex poppler;
+    return std::unique_lock(poppler);
+}
+
+} // namespace till::printer

@@ -1,0 +1,145 @@
+#include "commands/time/time_offset.hpp"
+
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "commands/command_error.hpp"
+#include "commands/time/sntp_error.hpp"
+#include "sntp_server_process.hpp"
+
+namespace {
+
+using namespace std::chrono;
+using till::commands::CommandError;
+using till::commands::get_time_offset;
+using till::commands::SntpServer;
+using till::testing::SntpServerProcess;
+
+// A machine without a reachable name server then fails a lookup in about a second.
+const bool quick_resolver = ::setenv("RES_OPTIONS", "timeout:1 attempts:1", 1) == 0;
+
+const std::string prefix = "Error al sincronizar con el servidor SNTP: ";
+
+std::string offset_error(const SntpServer& server)
+{
+    try {
+        get_time_offset(server);
+    } catch (const CommandError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+// A loopback UDP port that nothing listens on.
+std::uint16_t closed_port()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+TEST(TimeOffset, IsLocalClockMinusServerClock)
+{
+    // 15 years ahead puts the server's clock past 2036, into the next NTP era.
+    constexpr std::int64_t fifteen_years = duration_cast<milliseconds>(years{15}).count();
+    struct Case {
+        std::int64_t server_ahead_ms;
+        std::int64_t expected;
+    };
+    const Case cases[] = {{-2500, 2500}, {2500, -2500}, {0, 0}, {fifteen_years, -fifteen_years}};
+    for (const auto& [server_ahead_ms, expected] : cases) {
+        const SntpServerProcess server({"--offset-ms", std::to_string(server_ahead_ms)});
+        EXPECT_NEAR(get_time_offset({"127.0.0.1", server.port()}), expected, 100) << server_ahead_ms;
+    }
+}
+
+TEST(TimeOffset, ResolvesTheServerByName)
+{
+    const SntpServerProcess server({"--offset-ms", "-2500"});
+    EXPECT_NEAR(get_time_offset({"localhost", server.port()}), 2500, 100);
+}
+
+TEST(TimeOffset, GivesUpAfterThreeSecondsOfSilence)
+{
+    const SntpServerProcess server({"--silent"});
+    const auto start = steady_clock::now();
+    const auto error = offset_error({"127.0.0.1", server.port()});
+    const auto waited = steady_clock::now() - start;
+
+    EXPECT_EQ(error, prefix + "no answer from 127.0.0.1 within 3 seconds");
+    EXPECT_GE(waited, 2900ms);
+    EXPECT_LT(waited, 10s);
+}
+
+TEST(TimeOffset, RejectsAnswersTheClientMustNotTrust)
+{
+    struct Case {
+        const char* reply;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"kiss-o-death", "server refused the request (kiss code RATE)"},
+        {"unsynchronised", "server clock is not synchronised"},
+        {"client-mode", "answer is not from a server (mode 3)"},
+        {"version-7", "answer has unsupported version 7"},
+        {"wrong-originate", "answer does not match the request (originate timestamp differs)"},
+        {"zero-transmit", "answer has no transmit timestamp"},
+        {"short", "answer too short: 40 bytes"},
+    };
+    for (const auto& [reply, reason] : cases) {
+        const SntpServerProcess server({"--reply", reply});
+        EXPECT_EQ(offset_error({"127.0.0.1", server.port()}), prefix + reason) << reply;
+    }
+}
+
+TEST(TimeOffset, FailsWhenTheNameDoesNotResolve)
+{
+    const auto error = offset_error({"no-such-host.invalid", 123});
+    EXPECT_EQ(error.rfind(prefix + "cannot resolve no-such-host.invalid: ", 0), 0u) << error;
+}
+
+TEST(TimeOffset, FailsAtOnceWhenNothingListens)
+{
+    // The refusal comes back from the system; the client does not wait out its time-out.
+    const auto port = closed_port();
+    EXPECT_EQ(offset_error({"127.0.0.1", port}),
+              prefix + "cannot receive the answer from 127.0.0.1:" + std::to_string(port) + ": Connection refused");
+}
+
+// A send can fail in ways no server can provoke (no route, no buffer space).
+class SendFailsTransport final : public till::commands::UdpTransport {
+public:
+    till::commands::Ipv4Endpoint resolve(const std::string&, std::uint16_t port) override
+    {
+        return {0xC0000201, port}; // 192.0.2.1
+    }
+    std::optional<std::vector<std::uint8_t>> exchange(const till::commands::Ipv4Endpoint&,
+                                                      std::span<const std::uint8_t>, milliseconds) override
+    {
+        throw till::commands::SntpError("cannot send the request to 192.0.2.1:123: Network is unreachable");
+    }
+};
+
+TEST(TimeOffset, CarriesTheTransportFailureInItsText)
+{
+    SendFailsTransport transport;
+    try {
+        get_time_offset({"time.example", 123}, transport);
+        FAIL() << "no error";
+    } catch (const CommandError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  prefix + "cannot send the request to 192.0.2.1:123: Network is unreachable");
+    }
+}
+
+} // namespace

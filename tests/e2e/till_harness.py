@@ -1,0 +1,199 @@
+"""Runs the real till executable in a real X display for end-to-end tests.
+
+Every run gets its own display (Xvfb with openbox, so that close requests arrive
+as they do on a desktop), its own HOME and XDG folders, and, when asked for, a
+WebKitWebDriver session attached to the till's own windows.
+"""
+
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    raise TimeoutError(f"timed out waiting for {what}")
+
+
+class Display:
+    """An Xvfb server with openbox on a display number of its own."""
+
+    def __init__(self, size="1280x1024x24"):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size, "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.name = f":{number}"
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: self.run(["wmctrl", "-m"]).returncode == 0, what="the window manager")
+
+    def env(self):
+        return {**os.environ, "DISPLAY": self.name}
+
+    def run(self, argv):
+        return subprocess.run(argv, env=self.env(), capture_output=True, text=True)
+
+    def windows(self):
+        """The managed top-level windows as (id, title) pairs."""
+        listing = self.run(["wmctrl", "-l"])
+        result = []
+        for line in listing.stdout.splitlines():
+            parts = line.split(None, 3)
+            if len(parts) >= 3:
+                result.append((parts[0], parts[3] if len(parts) == 4 else ""))
+        return result
+
+    def geometry(self, window_id):
+        info = self.run(["xwininfo", "-id", window_id]).stdout
+        values = {}
+        for line in info.splitlines():
+            line = line.strip()
+            for key in ("Width", "Height"):
+                if line.startswith(key + ":"):
+                    values[key.lower()] = int(line.split(":")[1])
+        return values["width"], values["height"]
+
+    def close_window(self, window_id):
+        """Asks the window to close as its close button would."""
+        self.run(["wmctrl", "-i", "-c", window_id])
+
+    def stop(self):
+        for process in (self.wm, self.xvfb):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+
+class Till:
+    """The till executable started in a display, with its own home folder."""
+
+    def __init__(self, executable, display, automation=False, env=None):
+        self.home = tempfile.mkdtemp(prefix="till-home-")
+        self.inspector_port = free_port() if automation else None
+        environment = {
+            **display.env(),
+            "HOME": self.home,
+            "XDG_DATA_HOME": os.path.join(self.home, "data"),
+            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_RUNTIME_DIR": os.path.join(self.home, "runtime"),
+            "TMPDIR": os.path.join(self.home, "tmp"),
+        }
+        for folder in ("data", "cache", "config", "runtime", "tmp"):
+            os.makedirs(os.path.join(self.home, folder), mode=0o700)
+        if automation:
+            environment["ORVANE_AUTOMATION"] = "1"
+            environment["WEBKIT_INSPECTOR_SERVER"] = f"127.0.0.1:{self.inspector_port}"
+        environment.update(env or {})
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([executable], env=environment,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def wait(self, timeout=20):
+        """The exit code, and what the till wrote to its two streams."""
+        out, err = self.process.communicate(timeout=timeout)
+        return self.process.returncode, out, err
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.communicate(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.communicate()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+class WebDriver:
+    """A W3C WebDriver session on WebKitWebDriver, attached to a running till."""
+
+    def __init__(self, till):
+        self.port = free_port()
+        self.driver = subprocess.Popen(
+            ["WebKitWebDriver", f"--port={self.port}", f"--target=127.0.0.1:{till.inspector_port}"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.base = f"http://127.0.0.1:{self.port}"
+        wait_for(self._ready, what="WebKitWebDriver")
+        session = self._request("POST", "/session", {"capabilities": {"alwaysMatch": {}}})
+        self.session = session["sessionId"]
+
+    def _ready(self):
+        try:
+            return self._request("GET", "/status").get("ready", False)
+        except (urllib.error.URLError, ConnectionError, json.JSONDecodeError):
+            return False
+
+    def _request(self, method, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(self.base + path, data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=60) as answer:
+                return json.loads(answer.read() or b"{}").get("value", {})
+        except urllib.error.HTTPError as error:
+            payload = json.loads(error.read() or b"{}").get("value", {})
+            raise WebDriverError(payload.get("error"), payload.get("message")) from None
+
+    def command(self, method, path, body=None):
+        return self._request(method, f"/session/{self.session}{path}", body)
+
+    def execute(self, script, *args):
+        return self.command("POST", "/execute/sync", {"script": script, "args": list(args)})
+
+    def execute_async(self, script, *args):
+        return self.command("POST", "/execute/async", {"script": script, "args": list(args)})
+
+    def invoke(self, name, args=None):
+        """Calls the host through the page's bridge: ("ok", value) or ("error", text)."""
+        return self.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.__HOST__.invoke(arguments[0], arguments[1])"
+            ".then(v => done(['ok', v]), e => done(['error', String(e)]));",
+            name, args or {})
+
+    def url(self):
+        return self.command("GET", "/url")
+
+    def stop(self):
+        try:
+            self._request("DELETE", f"/session/{self.session}")
+        except Exception:
+            pass
+        self.driver.terminate()
+        try:
+            self.driver.wait(5)
+        except subprocess.TimeoutExpired:
+            self.driver.kill()
+
+
+class WebDriverError(Exception):
+    def __init__(self, error, message):
+        super().__init__(f"{error}: {message}")
+        self.error = error

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <sodium.h>
+
+#include "config/deployment.hpp"
+#include "framework/plugins/updater/updater_error.hpp"
+#include "framework/plugins/updater/updater_settings.hpp"
+
+namespace till::framework::updater {
+namespace {
+
+using nlohmann::json;
+
+const std::string deployment_key(till::deployment::update_pubkey);
+const std::string endpoint = "https://updates.example/update/velmora/orvane/{{target}}-{{arch}}/{{current_version}}";
+
+std::string base64(std::string_view text)
+{
+    std::string encoded(sodium_base64_encoded_len(text.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    encoded.pop_back(); // the terminating NUL
+    return encoded;
+}
+
+std::string unreadable(const std::string& why)
+{
+    return "the updater settings cannot be read: " + why;
+}
+
+TEST(UpdaterSettings, ReadsTheDeploymentSection)
+{
+    ASSERT_EQ(deployment_key.size(), 152u);
+    const auto settings = UpdaterSettings::from_json({{"endpoints", {endpoint}}, {"pubkey", deployment_key}});
+    EXPECT_EQ(settings.endpoints, std::vector<std::string>{endpoint});
+    EXPECT_EQ(settings.public_key.key_id_text().size(), 16u);
+}
+
+TEST(UpdaterSettings, ReadsTheKeyIdAsMinisignPrintsIt)
+{
+    // A key file with the key id bytes 01..08: minisign prints them as a little-endian number.
+    std::string key_line = "Ed";
+    for (char byte = 1; byte <= 8; ++byte)
+        key_line += byte;
+    key_line += std::string(32, '\x07');
+    const auto file = "untrusted comment: minisign public key 0807060504030201\n" + base64(key_line) + "\n";
+    const auto settings = UpdaterSettings::from_json({{"endpoints", {endpoint}}, {"pubkey", base64(file)}});
+    EXPECT_EQ(settings.public_key.key_id_text(), "0807060504030201");
+}
+
+TEST(UpdaterSettings, RefusesSectionsThatCannotBeRead)
+{
+    const auto bad_key = [](const std::string& file) { return json{{"endpoints", {endpoint}}, {"pubkey", base64(file)}}; };
+    const std::string not_a_key_file = "the updater public key is not the base64 text of a minisign public key file";
+    const std::string good_key_line = base64("Ed" + std::string(40, 'k'));
+    const std::vector<std::pair<json, std::string>> cases{
+        {json(), "they must be a JSON object"},
+        {json::array({endpoint}), "they must be a JSON object"},
+        {json{{"pubkey", deployment_key}}, "\"endpoints\" must be a non-empty list of address texts"},
+        {json{{"endpoints", endpoint}, {"pubkey", deployment_key}}, "\"endpoints\" must be a non-empty list of address texts"},
+        {json{{"endpoints", json::array()}, {"pubkey", deployment_key}}, "\"endpoints\" must be a non-empty list of address texts"},
+        {json{{"endpoints", {endpoint, 3}}, {"pubkey", deployment_key}}, "\"endpoints\" must be a non-empty list of address texts"},
+        {json{{"endpoints", {endpoint}}}, "\"pubkey\" must be a text"},
+        {json{{"endpoints", {endpoint}}, {"pubkey", nullptr}}, "\"pubkey\" must be a text"},
+        {json{{"endpoints", {endpoint}}, {"pubkey", deployment_key}, {"dangerousInsecureTransportProtocol", true}},
+         "unknown key \"dangerousInsecureTransportProtocol\""},
+        {json{{"endpoints", {endpoint}}, {"pubkey", ""}}, not_a_key_file},
+        {json{{"endpoints", {endpoint}}, {"pubkey", deployment_key.substr(1)}}, not_a_key_file},
+        {json{{"endpoints", {endpoint}}, {"pubkey", deployment_key + "\n"}}, not_a_key_file},
+        // The key line itself rather than the base64 of the whole file.
+        {json{{"endpoints", {endpoint}}, {"pubkey", good_key_line}}, not_a_key_file},
+        {bad_key("comment\n" + good_key_line + "\n"), not_a_key_file},
+        {bad_key("untrusted comment: k\n"), not_a_key_file},
+        {bad_key("untrusted comment: k\n" + good_key_line + "\nmore\n"), not_a_key_file},
+        {bad_key("untrusted comment: k\n" + base64("Ed" + std::string(39, 'k')) + "\n"), not_a_key_file},
+        {bad_key("untrusted comment: k\n" + base64("XY" + std::string(40, 'k')) + "\n"), "the updater public key is not an Ed25519 minisign key"},
+    };
+    for (const auto& [section, why] : cases) {
+        SCOPED_TRACE(section.dump());
+        try {
+            UpdaterSettings::from_json(section);
+            ADD_FAILURE() << "accepted";
+        } catch (const UpdaterError& error) {
+            EXPECT_EQ(error.what(), unreadable(why));
+        }
+    }
+}
+
+TEST(UpdaterSettings, AcceptsAKeyFileWithCrLfLineEnds)
+{
+    const auto file = "untrusted comment: k\r\n" + base64("Ed" + std::string(40, 'k')) + "\r\n";
+    EXPECT_NO_THROW(UpdaterSettings::from_json({{"endpoints", {endpoint}}, {"pubkey", base64(file)}}));
+}
+
+} // namespace
+} // namespace till::framework::updater

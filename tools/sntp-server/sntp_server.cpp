@@ -1,0 +1,220 @@
+// A small SNTP server for tests. It answers client requests on 127.0.0.1 with the
+// system clock moved by a chosen offset, or stays silent, or answers with one chosen
+// fault so that a client's checks can be tried against a real exchange.
+//
+//   sntp-server [--port N] [--offset-ms MS] [--silent] [--reply KIND]
+//
+// KIND: good (default), kiss-o-death, unsynchronised, client-mode, version-7,
+// wrong-originate, zero-transmit, short. Port 0 (the default) takes a free port. The
+// port in use is printed on the first line of standard output once the server is
+// ready. The server runs until it gets SIGTERM or SIGINT.
+
+#include <arpa/inet.h>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <netinet/in.h>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Reply { good, kiss_of_death, unsynchronised, client_mode, version_7, wrong_originate, zero_transmit, too_short };
+
+struct Options {
+    std::uint16_t port = 0;
+    std::chrono::milliseconds offset{0};
+    bool silent = false;
+    Reply reply = Reply::good;
+};
+
+std::optional<Reply> reply_named(std::string_view name)
+{
+    constexpr std::array<std::pair<std::string_view, Reply>, 8> names{{
+        {"good", Reply::good},
+        {"kiss-o-death", Reply::kiss_of_death},
+        {"unsynchronised", Reply::unsynchronised},
+        {"client-mode", Reply::client_mode},
+        {"version-7", Reply::version_7},
+        {"wrong-originate", Reply::wrong_originate},
+        {"zero-transmit", Reply::zero_transmit},
+        {"short", Reply::too_short},
+    }};
+    for (const auto& [text, reply] : names)
+        if (text == name)
+            return reply;
+    return std::nullopt;
+}
+
+[[noreturn]] void usage(const std::string& problem)
+{
+    std::cerr << "sntp-server: " << problem << "\n"
+              << "usage: sntp-server [--port N] [--offset-ms MS] [--silent] [--reply KIND]\n";
+    std::exit(2);
+}
+
+Options parse_options(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                usage("missing value for " + std::string(arg));
+            return argv[++i];
+        };
+        try {
+            if (arg == "--port")
+                options.port = static_cast<std::uint16_t>(std::stoul(value()));
+            else if (arg == "--offset-ms")
+                options.offset = std::chrono::milliseconds(std::stoll(value()));
+            else if (arg == "--silent")
+                options.silent = true;
+            else if (arg == "--reply") {
+                const auto name = value();
+                const auto reply = reply_named(name);
+                if (!reply)
+                    usage("unknown reply kind " + name);
+                options.reply = *reply;
+            } else
+                usage("unknown option " + std::string(arg));
+        } catch (const std::logic_error&) {
+            usage("bad number for " + std::string(arg));
+        }
+    }
+    return options;
+}
+
+// Counted here from the calendar, on its own, rather than from a constant shared
+// with the client under test.
+std::uint64_t ntp_time(std::chrono::system_clock::time_point when)
+{
+    using namespace std::chrono;
+    constexpr sys_days ntp_epoch = year{1900} / January / 1;
+    const auto since = duration_cast<nanoseconds>(when - ntp_epoch);
+    const auto seconds_part = duration_cast<seconds>(since);
+    const auto era_seconds = static_cast<std::uint32_t>(seconds_part.count() % (std::int64_t{1} << 32));
+    const auto nanos = static_cast<std::uint64_t>((since - seconds_part).count());
+    const auto fraction = static_cast<std::uint32_t>((nanos << 32) / 1'000'000'000u);
+    return static_cast<std::uint64_t>(era_seconds) << 32 | fraction;
+}
+
+void put_u64(std::array<std::uint8_t, 48>& packet, std::size_t at, std::uint64_t value)
+{
+    for (std::size_t i = 0; i < 8; ++i)
+        packet[at + i] = static_cast<std::uint8_t>(value >> (56 - 8 * i));
+}
+
+std::array<std::uint8_t, 48> answer_for(const std::uint8_t* request, const Options& options,
+                                        std::chrono::system_clock::time_point received)
+{
+    std::array<std::uint8_t, 48> answer{};
+    unsigned leap = 0;
+    unsigned version = (request[0] >> 3) & 0x7;
+    unsigned mode = 4;
+    std::uint8_t stratum = 1;
+    std::array<char, 4> reference{'L', 'O', 'C', 'L'};
+    switch (options.reply) {
+    case Reply::kiss_of_death:
+        leap = 3;
+        stratum = 0;
+        reference = {'R', 'A', 'T', 'E'};
+        break;
+    case Reply::unsynchronised:
+        leap = 3;
+        break;
+    case Reply::client_mode:
+        mode = 3;
+        break;
+    case Reply::version_7:
+        version = 7;
+        break;
+    default:
+        break;
+    }
+    answer[0] = static_cast<std::uint8_t>(leap << 6 | version << 3 | mode);
+    answer[1] = stratum;
+    answer[2] = request[2];
+    answer[3] = static_cast<std::uint8_t>(-20); // about a microsecond
+    std::memcpy(&answer[12], reference.data(), reference.size());
+    const auto server_received = received + options.offset;
+    put_u64(answer, 16, ntp_time(server_received - std::chrono::seconds(16)));
+    std::memcpy(&answer[24], &request[40], 8);
+    if (options.reply == Reply::wrong_originate)
+        answer[31] ^= 1;
+    put_u64(answer, 32, ntp_time(server_received));
+    if (options.reply != Reply::zero_transmit)
+        put_u64(answer, 40, ntp_time(std::chrono::system_clock::now() + options.offset));
+    return answer;
+}
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+void request_stop(int) { stop_requested = 1; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = parse_options(argc, argv);
+
+    // Without SA_RESTART, so that a stop signal ends the blocking receive.
+    struct sigaction on_stop{};
+    on_stop.sa_handler = request_stop;
+    sigaction(SIGTERM, &on_stop, nullptr);
+    sigaction(SIGINT, &on_stop, nullptr);
+
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        std::perror("sntp-server: socket");
+        return 1;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(options.port);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        std::perror("sntp-server: bind");
+        return 1;
+    }
+    // A short receive time-out lets the loop see a stop that came between two receives.
+    const timeval wake_up{0, 200'000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wake_up, sizeof wake_up);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    std::cout << ntohs(address.sin_port) << std::endl;
+
+    while (!stop_requested) {
+        std::array<std::uint8_t, 1024> request{};
+        sockaddr_in client{};
+        socklen_t client_length = sizeof client;
+        const ssize_t size = ::recvfrom(fd, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&client),
+                                        &client_length);
+        const auto received = std::chrono::system_clock::now();
+        if (size < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+                continue;
+            std::perror("sntp-server: recvfrom");
+            return 1;
+        }
+        // Only well-formed client requests (mode 3, versions 1 to 4) are answered.
+        const unsigned version = (request[0] >> 3) & 0x7;
+        if (size < 48 || (request[0] & 0x7) != 3 || version < 1 || version > 4 || options.silent)
+            continue;
+        const auto answer = answer_for(request.data(), options, received);
+        const std::size_t answer_size = options.reply == Reply::too_short ? 40 : answer.size();
+        ::sendto(fd, answer.data(), answer_size, 0, reinterpret_cast<const sockaddr*>(&client), client_length);
+    }
+    ::close(fd);
+    return 0;
+}

@@ -1,0 +1,12 @@
+import { goto } from '$app/navigation';
+import { authService } from '$lib/services/auth_service';
+import { save_session } from './session_store';
+
+export const KENO_TERMINAL = '/orvane/games/keno/keno4min';
+
+/** Signs the operator in, keeps the session for every window and opens the terminal. */
+export async function sign_in(username: string, password: string): Promise<void> {
+	const result = await authService.signIn(username, password);
+	await save_session(result);
+	await goto(KENO_TERMINAL);
+}

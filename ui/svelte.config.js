@@ -1,0 +1,24 @@
+import adapter from '@sveltejs/adapter-static';
+import { vitePreprocess } from '@sveltejs/vite-plugin-svelte';
+
+// The back-office base address is baked into _app/env.js when the shells are prerendered;
+// a build without the setting talks to the simulator on this machine.
+process.env.PUBLIC_BASE_URL ??= 'http://localhost:8787/v1';
+
+/** @type {import('@sveltejs/kit').Config} */
+const config = {
+	preprocess: vitePreprocess(),
+	kit: {
+		adapter: adapter({
+			pages: process.env.TILL_UI_OUT_DIR ?? 'build',
+			assets: process.env.TILL_UI_OUT_DIR ?? 'build',
+			strict: true
+		}),
+		prerender: {
+			handleHttpError: 'fail',
+			handleMissingId: 'fail'
+		}
+	}
+};
+
+export default config;
