@@ -21,6 +21,8 @@ struct WindowConfig {
     std::string title;
     int width = 800;
     int height = 600;
+    std::optional<int> x, y; // placed by the system when absent
+    std::optional<std::string> parent; // label of the window this one belongs to
     bool create = true;
     bool resizable = true;
     bool fullscreen = false;

@@ -56,7 +56,15 @@ public:
     std::vector<std::string> window_labels() const;
     std::vector<MonitorInfo> monitors() const;
     std::optional<MonitorInfo> monitor_of(std::string_view label) const;
-    // Delivers an event to the pages of every window, or of one label.
+    void toggle_maximize(std::string_view label) const;
+    void toggle_devtools(std::string_view label) const;
+
+    // Page-script event listeners. A listener belongs to the page of `owner` and
+    // hears events of that name emitted to every window, or to its target label.
+    int listen(const std::string& event, const std::string& owner, std::optional<std::string> target, int callback) const;
+    void unlisten(int listener) const;
+    // Delivers `payload` to the listeners of `event`; with a target only to those
+    // that listen for that label (or for any).
     void emit(const std::string& event, const nlohmann::json& payload, std::optional<std::string> target = std::nullopt) const;
 
     // A script for the top frame of every application page opened from now on.

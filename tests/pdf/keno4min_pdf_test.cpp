@@ -30,7 +30,8 @@ double millimetres(double points) {
 // pdftotext boxes a word from ascent to descent; the baseline lies |descent| above
 // its lower edge. The font's descent (per 1000) comes from the document itself.
 double baseline_from_top(const Word& word, double size_points, const PdfOnDisk& pdf) {
-    for (const auto& [key, object] : pdf.objects().items()) {
+    const auto objects = pdf.objects();
+    for (const auto& [key, object] : objects.items()) {
         if (object.value("/Type", "") == "/FontDescriptor") {
             return millimetres(word.y_max + object.at("/Descent").get<double>() / 1000 * size_points);
         }
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeightCase{"logo_on_80", {80, false, false, false, ""}, {5}, 73.3 - 9 + 70 * logo_height_per_width + 12},
         HeightCase{"logo_on_58", {58, false, false, false, ""}, {1, 1}, 19 + 48 * logo_height_per_width + 12 + 8.5 + 3.8 + 22 + 15},
         HeightCase{"narrow_qr_below_16", {30, true, true, false, ""}, {3}, 16 + 9 + 3.5 + 3.8 + 11 + 15}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Keno4MinTicket, PrintsEveryLineOfTheLayout) {
     commands::Bet twelve = bet_of(12, 500);

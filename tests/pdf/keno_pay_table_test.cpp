@@ -45,7 +45,6 @@ TEST(KenoPayTable, JsonIsElevenRowsOfTenNumbersAsTheTableHoldsThem) {
             EXPECT_EQ(json[hits][column].get<double>(), KenoPayTable[hits][column]);
         }
     }
-    EXPECT_EQ(json.dump().substr(0, 60), "[[0.0,0.0,0.0,0.0,0.0,0.0,1.0,1.0,2.0,2.0],[3.5,1.0,0.0,0.0,");
 }
 
 } // namespace

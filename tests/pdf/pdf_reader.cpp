@@ -97,7 +97,7 @@ std::string PdfOnDisk::text() const {
 std::vector<Word> PdfOnDisk::words() const {
     const std::string html = run_tool({"pdftotext", "-enc", "UTF-8", "-bbox", file_.string(), "-"});
     static const std::regex word_pattern(
-        R"(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)");
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     std::vector<Word> found;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word_pattern); it != std::sregex_iterator(); ++it) {
         const auto& m = *it;

@@ -222,7 +222,7 @@ TEST_F(PrintToDeviceTest, PrintsAtTheSameTimeAndClockStepWriteDifferentFiles)
             });
     }
 
-    EXPECT_THAT(results, Each(Eq(std::nullopt)));
+    EXPECT_THAT(results, ::testing::Each(::testing::Eq(std::nullopt)));
     Scheduler::wait_until_idle();
     std::set<std::string> names;
     for (const auto& landed : Scheduler::landed_jobs()) {

@@ -69,6 +69,7 @@ TempDir $root/spool-temp
 AccessLog $root/log/access_log
 ErrorLog $root/log/error_log
 PageLog $root/log/page_log
+Printcap $root/printcap
 CONF
 cat > "$root/cupsd.conf" <<CONF
 Listen $root/cups.sock
@@ -100,6 +101,18 @@ until lpstat -r 2>/dev/null | grep -q "is running"; do
     sleep 0.1
 done
 
+# Ready once it answers Get-Printer-Attributes.
+cat > "$root/printer-ready.test" <<TEST
+{
+  OPERATION Get-Printer-Attributes
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri \$uri
+  STATUS successful-ok
+}
+TEST
+
 free_port() {
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
@@ -116,7 +129,7 @@ while :; do
     printer_pid=$!
     tries=0
     while kill -0 "$printer_pid" 2>/dev/null; do
-        if ipptool -q "ipp://127.0.0.1:$port/ipp/print" get-printer-attributes.test 2>/dev/null; then
+        if ipptool -q "ipp://127.0.0.1:$port/ipp/print" "$root/printer-ready.test" >/dev/null 2>&1; then
             break 2
         fi
         tries=$((tries + 1))

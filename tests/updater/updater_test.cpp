@@ -86,7 +86,7 @@ protected:
     // was started.
     std::string installer() const
     {
-        return replaced(replaced(replaced(R"(#!/bin/sh
+        return replaced(replaced(replaced(R"sh(#!/bin/sh
 i=0
 while [ ! -e @GO@ ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
 [ -e @GO@ ] && go=seen || go="timed out"
@@ -97,7 +97,7 @@ stdin=$(readlink /proc/$$/fd/0) stdout=$(readlink /proc/$$/fd/1) stderr=$(readli
 printf 'go: %s\nsession leader: %s\nstdin: %s\nstdout: %s\nstderr: %s\nleaked descriptor: %s\nfile mode: %s\nfolder mode: %s\n' \
   "$go" "$leader" "$stdin" "$stdout" "$stderr" "$leak" "$(stat -c %a "$0")" "$(stat -c %a "$(dirname "$0")")" > @MARKER@.part
 mv @MARKER@.part @MARKER@
-)",
+)sh",
                                           "@GO@", quoted(go)),
                                  "@MARKER@", quoted(marker)),
                         "@LEAK@", std::to_string(leaked.get()));
@@ -118,12 +118,12 @@ mv @MARKER@.part @MARKER@
                 {"platforms", {{"linux-x86_64", {{"url", url}, {"signature", signature}}}, {"windows-x86_64", {{"url", "https://x/y.exe"}, {"signature", "eA=="}}}}}};
     }
 
-    void publish_feed(const json& document) { server.answer(feed_path, {200, document.dump()}); }
+    void publish_feed(const json& document) { server.answer(feed_path, CannedAnswer::with(200, document.dump())); }
 
     // Publishes `served` at the package address with a feed naming `signature`.
     void publish(const std::string& served, const std::string& signature, const std::string& version = "0.1.37")
     {
-        server.answer(package_path, {200, served});
+        server.answer(package_path, CannedAnswer::with(200, served));
         publish_feed(feed(version, server.url(package_path), signature));
     }
 
@@ -174,7 +174,7 @@ TEST_F(UpdaterOverHttps, FindsNoUpdateWhenTheFeedOffersNothingNewer)
 
 TEST_F(UpdaterOverHttps, FindsNoUpdateWhenTheFeedAnswersNoContent)
 {
-    server.answer(feed_path, {204, ""});
+    server.answer(feed_path, CannedAnswer::with(204));
     EXPECT_EQ(make_updater().check(), std::nullopt);
     EXPECT_EQ(server.requests(feed_path), 1);
 }
@@ -256,8 +256,8 @@ TEST_F(UpdaterOverHttps, InstallsAPackageDownloadedBefore)
 TEST_F(UpdaterOverHttps, FollowsRedirectsThatStayOnHttps)
 {
     publish_signed_installer();
-    server.answer("/moved-feed", {301, "", server.url(feed_path)});
-    server.answer("/moved-package", {302, "", server.url(package_path)});
+    server.answer("/moved-feed", CannedAnswer::redirect(301, server.url(feed_path)));
+    server.answer("/moved-package", CannedAnswer::redirect(302, server.url(package_path)));
     publish_feed(feed("0.1.37", server.url("/moved-package"), sign(ours, installer())));
 
     write_file(go, "");
@@ -270,59 +270,59 @@ TEST_F(UpdaterOverHttps, RefusesPackagesItCannotTrustAndRunsNothing)
 {
     const auto key_id = [](const MinisignKeyPair& pair) { return MinisignKey::from_base64_key_file(pair.public_key_base64()).key_id_text(); };
     const std::string plain_package_url = plain_server.url(package_path);
-    const std::vector<std::pair<std::string, std::function<std::string(UpdaterOverHttps&)>>> cases{
+    const std::vector<std::pair<std::string, std::function<std::string()>>> cases{
         {"a tampered package",
-         [](UpdaterOverHttps& t) {
-             t.publish(t.installer() + "echo tampered\n", t.sign(t.ours, t.installer()));
+         [&] {
+             publish(installer() + "echo tampered\n", sign(ours, installer()));
              return "the update package does not match its signature";
          }},
         {"a signature by another key",
-         [&](UpdaterOverHttps& t) {
-             t.publish(t.installer(), t.sign(t.theirs, t.installer()));
-             return "the update was signed with key " + key_id(t.theirs) + ", not with the configured key " + key_id(t.ours);
+         [&] {
+             publish(installer(), sign(theirs, installer()));
+             return "the update was signed with key " + key_id(theirs) + ", not with the configured key " + key_id(ours);
          }},
         {"another key's signature carrying our key id",
-         [](UpdaterOverHttps& t) {
-             t.publish(t.installer(), signature_file::with_key_id_of(t.sign(t.theirs, t.installer()), t.ours.public_key_base64()));
+         [&] {
+             publish(installer(), signature_file::with_key_id_of(sign(theirs, installer()), ours.public_key_base64()));
              return "the update package does not match its signature";
          }},
         {"a legacy non-prehashed signature",
-         [](UpdaterOverHttps& t) {
-             t.publish(t.installer(), t.sign(t.ours, t.installer(), true));
+         [&] {
+             publish(installer(), sign(ours, installer(), true));
              return "the update signature uses the legacy non-prehashed algorithm \"Ed\"; only prehashed \"ED\" signatures are accepted";
          }},
         {"an altered trusted comment",
-         [](UpdaterOverHttps& t) {
-             t.publish(t.installer(), signature_file::with_trusted_comment(t.sign(t.ours, t.installer()), "version 9.9.9"));
+         [&] {
+             publish(installer(), signature_file::with_trusted_comment(sign(ours, installer()), "version 9.9.9"));
              return "the trusted comment of the update signature does not verify";
          }},
         {"a signature that is no minisign file",
-         [](UpdaterOverHttps& t) {
-             t.publish(t.installer(), "bm90IGEgc2lnbmF0dXJl");
+         [&] {
+             publish(installer(), "bm90IGEgc2lnbmF0dXJl");
              return "the update signature is not a base64 minisign signature file";
          }},
         {"a redirect to plain HTTP",
-         [&](UpdaterOverHttps& t) {
-             t.plain_server.answer(package_path, {200, t.installer()});
-             t.server.answer("/moved-package", {302, "", plain_package_url});
-             t.publish_feed(t.feed("0.1.37", t.server.url("/moved-package"), t.sign(t.ours, t.installer())));
+         [&] {
+             plain_server.answer(package_path, CannedAnswer::with(200, installer()));
+             server.answer("/moved-package", CannedAnswer::redirect(302, plain_package_url));
+             publish_feed(feed("0.1.37", server.url("/moved-package"), sign(ours, installer())));
              return "the update package was redirected to an address that does not use https: " + plain_package_url;
          }},
         {"a plain HTTP package address",
-         [&](UpdaterOverHttps& t) {
-             t.plain_server.answer(package_path, {200, t.installer()});
-             t.publish_feed(t.feed("0.1.37", plain_package_url, t.sign(t.ours, t.installer())));
+         [&] {
+             plain_server.answer(package_path, CannedAnswer::with(200, installer()));
+             publish_feed(feed("0.1.37", plain_package_url, sign(ours, installer())));
              return "the address of the update package must use https: " + plain_package_url;
          }},
         {"a missing package",
-         [](UpdaterOverHttps& t) {
-             t.publish_feed(t.feed("0.1.37", t.server.url("/packages/gone.run"), t.sign(t.ours, t.installer())));
-             return "the update package at " + t.server.url("/packages/gone.run") + " answered with HTTP status 404";
+         [&] {
+             publish_feed(feed("0.1.37", server.url("/packages/gone.run"), sign(ours, installer())));
+             return "the update package at " + server.url("/packages/gone.run") + " answered with HTTP status 404";
          }},
     };
     for (const auto& [name, arrange] : cases) {
         SCOPED_TRACE(name);
-        const auto expected = arrange(*this);
+        const auto expected = arrange();
         EXPECT_EQ(install_refusal(make_updater()), expected);
         expect_nothing_installed();
     }
@@ -332,7 +332,7 @@ TEST_F(UpdaterOverHttps, RefusesPackagesItCannotTrustAndRunsNothing)
 TEST_F(UpdaterOverHttps, RefusesAnAnnouncedOversizedPackageBeforeItsBody)
 {
     publish_signed_installer();
-    server.answer(package_path, {200, "", "", 100 * package_limit, std::nullopt});
+    server.answer(package_path, CannedAnswer::announcing(100 * package_limit));
     int chunks = 0;
     EXPECT_EQ(install_refusal(make_updater(), [&](std::size_t, std::optional<std::uint64_t>) { ++chunks; }),
               "the update package is larger than the limit of 65536 bytes");
@@ -343,7 +343,7 @@ TEST_F(UpdaterOverHttps, RefusesAnAnnouncedOversizedPackageBeforeItsBody)
 TEST_F(UpdaterOverHttps, RefusesAnOversizedPackageOfUnannouncedLength)
 {
     publish_signed_installer();
-    server.answer(package_path, {200, "", "", std::nullopt, 4 * package_limit});
+    server.answer(package_path, CannedAnswer::streaming(4 * package_limit));
     std::uint64_t received = 0;
     EXPECT_EQ(install_refusal(make_updater(), [&](std::size_t chunk, std::optional<std::uint64_t> length) {
                   received += chunk;
@@ -385,7 +385,7 @@ TEST_F(UpdaterOverHttps, RefusesEndpointsThatAreNotHttps)
     const auto https = server.url(endpoint_path);
     const auto http = plain_server.url(endpoint_path);
     publish_feed(feed("0.1.37", server.url(package_path), "c2ln"));
-    plain_server.answer(feed_path, {200, feed("0.1.37", server.url(package_path), "c2ln").dump()});
+    plain_server.answer(feed_path, CannedAnswer::with(200, feed("0.1.37", server.url(package_path), "c2ln").dump()));
     const std::vector<std::vector<std::string>> cases{
         {http},
         {"HTTP" + http.substr(4)},
@@ -408,16 +408,16 @@ TEST_F(UpdaterOverHttps, RefusesFeedsItCannotRead)
     const auto feed_url = server.url(feed_path);
     const auto plain_feed_url = plain_server.url(feed_path);
     const std::vector<std::pair<CannedAnswer, std::string>> cases{
-        {{200, "<html>Bad gateway</html>"}, "the update feed is malformed: it is not JSON"},
-        {{200, ""}, "the update feed is malformed: it is not JSON"},
-        {{200, R"({"version": "0.1.37"})"}, "the update feed is malformed: \"platforms\" must be an object"},
-        {{200, R"({"version": "0.1.37", "platforms": {"windows-x86_64": {"url": "https://x/y", "signature": "eA=="}}})"},
+        {CannedAnswer::with(200, "<html>Bad gateway</html>"), "the update feed is malformed: it is not JSON"},
+        {CannedAnswer::with(200), "the update feed is malformed: it is not JSON"},
+        {CannedAnswer::with(200, R"({"version": "0.1.37"})"), "the update feed is malformed: \"platforms\" must be an object"},
+        {CannedAnswer::with(200, R"({"version": "0.1.37", "platforms": {"windows-x86_64": {"url": "https://x/y", "signature": "eA=="}}})"),
          "the update feed offers version 0.1.37 but no package for linux-x86_64"},
-        {{500, "{}"}, "the update feed at " + feed_url + " answered with HTTP status 500"},
-        {{404, ""}, "the update feed at " + feed_url + " answered with HTTP status 404"},
-        {{302, "", plain_feed_url}, "the update feed was redirected to an address that does not use https: " + plain_feed_url},
-        {{302, "", feed_url}, "could not fetch the update feed from " + feed_url + ": more than 10 redirects"},
-        {{200, "", "", 2 * 1024 * 1024, std::nullopt}, "the update feed is larger than the limit of 1048576 bytes"},
+        {CannedAnswer::with(500, "{}"), "the update feed at " + feed_url + " answered with HTTP status 500"},
+        {CannedAnswer::with(404), "the update feed at " + feed_url + " answered with HTTP status 404"},
+        {CannedAnswer::redirect(302, plain_feed_url), "the update feed was redirected to an address that does not use https: " + plain_feed_url},
+        {CannedAnswer::redirect(302, feed_url), "could not fetch the update feed from " + feed_url + ": more than 10 redirects"},
+        {CannedAnswer::announcing(2 * 1024 * 1024), "the update feed is larger than the limit of 1048576 bytes"},
     };
     for (const auto& [answer, refusal] : cases) {
         SCOPED_TRACE(refusal);
@@ -446,8 +446,11 @@ TEST_F(UpdaterOverHttps, TriesTheNextEndpointWhenOneFails)
     ASSERT_TRUE(update);
     EXPECT_EQ(update->version, "0.1.37");
 
-    const auto refusal = check_refusal(make_updater({server.url(endpoint_path), unreachable + endpoint_path}));
+    // When every endpoint fails, the last failure is the answer.
+    server.answer("/broken", CannedAnswer::with(500));
+    const auto refusal = check_refusal(make_updater({server.url("/broken"), unreachable + endpoint_path}));
     EXPECT_TRUE(refusal.starts_with("could not fetch the update feed from " + unreachable)) << refusal;
+    EXPECT_EQ(server.requests("/broken"), 1);
 }
 
 TEST_F(UpdaterOverHttps, RefusesAnExtraCaFileWithoutCertificates)
@@ -468,12 +471,12 @@ TEST_F(UpdaterOverHttps, InstallsWhatTheDeploymentScriptSigned)
 {
     const auto package = scratch.path() / "orvane-0.1.37.run";
     write_file(package, installer());
-    server.answer(package_path, {200, installer()});
+    server.answer(package_path, CannedAnswer::with(200, installer()));
     const auto feed_file = scratch.path() / "feed.json";
     run_command(std::string(SIGN_UPDATE_SCRIPT) + " -k " + quoted(ours.secret_key_file()) + " -v 0.1.37 -u "
-                + quoted(server.url(package_path)) + " -n " + quoted("Corrección de impresión") + " -o " + quoted(feed_file) + " "
+                + quoted(server.url(package_path)) + " -n " + quoted(std::string("Corrección de impresión")) + " -o " + quoted(feed_file) + " "
                 + quoted(package));
-    server.answer(feed_path, {200, read_file(feed_file)});
+    server.answer(feed_path, CannedAnswer::with(200, read_file(feed_file)));
 
     const auto updater = make_updater();
     const auto update = updater.check();

@@ -41,6 +41,15 @@ struct AppState : std::enable_shared_from_this<AppState> {
     bool automation = false;
     std::vector<std::string> page_scripts;
 
+    struct Listener {
+        std::string event;
+        std::string owner; // the window whose page listens
+        std::optional<std::string> target;
+        int callback = 0;
+    };
+    std::map<int, Listener> listeners;
+    int next_listener = 1;
+
     gtk::WindowEntry* find_window(std::string_view label);
     gtk::WindowEntry* find_window(WebKitWebView* view);
     Plugin* find_plugin(std::string_view name);
@@ -57,6 +66,9 @@ void enable_automation(AppState& app);
 WindowEntry& create_window(AppState& app, const WindowConfig& config);
 
 inline constexpr const char* app_scheme = "orvane";
+inline constexpr const char* bridge_world = "orvane-bridge";
+// Emitted to a window's label when it has been destroyed.
+inline constexpr const char* window_destroyed_event = "orvane://destroyed";
 inline constexpr std::string_view app_origin = "orvane://localhost";
 
 } // namespace gtk

@@ -36,6 +36,20 @@ std::string page_address(const std::string& url)
     return std::string(app_origin) + (url.front() == '/' ? "" : "/") + url;
 }
 
+// Full screen on the monitor that holds the window's requested corner.
+void fullscreen_where_placed(GtkWindow* window, const WindowConfig& config)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = display && config.x && config.y ? gdk_display_get_monitor_at_point(display, *config.x, *config.y) : nullptr;
+    if (!monitor) {
+        gtk_window_fullscreen(window);
+        return;
+    }
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+        if (gdk_display_get_monitor(display, i) == monitor)
+            gtk_window_fullscreen_on_monitor(window, gtk_window_get_screen(window), i);
+}
+
 } // namespace
 
 WindowEntry& create_window(AppState& app, const WindowConfig& config)
@@ -56,6 +70,13 @@ WindowEntry& create_window(AppState& app, const WindowConfig& config)
     gtk_window_set_resizable(GTK_WINDOW(window), config.resizable);
     gtk_window_set_decorated(GTK_WINDOW(window), config.decorations);
     set_icon(GTK_WINDOW(window), app.context.icon);
+    if (config.x && config.y)
+        gtk_window_move(GTK_WINDOW(window), *config.x, *config.y);
+    if (config.parent)
+        if (auto* parent = app.find_window(*config.parent))
+            gtk_window_set_transient_for(GTK_WINDOW(window), GTK_WINDOW(parent->window));
+    if (!config.focus)
+        gtk_window_set_focus_on_map(GTK_WINDOW(window), FALSE);
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(), "user-content-manager",
                                               entry->content.get(), "is-controlled-by-automation", app.automation, nullptr));
@@ -80,10 +101,13 @@ WindowEntry& create_window(AppState& app, const WindowConfig& config)
     g_signal_connect_data(
         window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
             auto* context = static_cast<DestroyContext*>(data);
-            if (auto it = context->app->windows.find(context->label); it != context->app->windows.end()) {
+            AppState& state = *context->app;
+            if (auto it = state.windows.find(context->label); it != state.windows.end()) {
                 emit_event(*it->second, WindowEventKind::destroyed);
-                context->app->windows.erase(it);
+                state.windows.erase(it);
             }
+            std::erase_if(state.listeners, [&](const auto& listener) { return listener.second.owner == context->label; });
+            AppHandle(state.shared_from_this()).emit(window_destroyed_event, nlohmann::json(context->label), context->label);
         }),
         new DestroyContext{&app, config.label}, +[](gpointer data, GClosure*) { delete static_cast<DestroyContext*>(data); },
         G_CONNECT_DEFAULT);
@@ -93,7 +117,7 @@ WindowEntry& create_window(AppState& app, const WindowConfig& config)
 
     webkit_web_view_load_uri(view, page_address(config.url).c_str());
     if (config.fullscreen)
-        gtk_window_fullscreen(GTK_WINDOW(window));
+        fullscreen_where_placed(GTK_WINDOW(window), config);
     if (config.visible)
         gtk_widget_show_all(window);
     if (config.focus && config.visible)

@@ -16,7 +16,9 @@ WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data)
             return main->view;
     }
     static int next = 1;
-    WindowConfig config{.label = "automation-" + std::to_string(next++), .title = app.context.config.product_name, .width = 800, .height = 600};
+    WindowConfig config;
+    config.label = "automation-" + std::to_string(next++);
+    config.title = app.context.config.product_name;
     return create_window(app, config).view;
 }
 

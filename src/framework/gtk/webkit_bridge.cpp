@@ -14,13 +14,19 @@ namespace {
 // carrying JSON texts (worlds share the DOM, not their objects). Both scripts go only
 // into top frames of the application's own pages, so no iframe and no outside page
 // can reach the host.
-constexpr const char* bridge_world = "orvane-bridge";
 constexpr const char* handler_name = "host";
 
 constexpr const char* page_relay = R"JS((() => {
   if (window.__HOST__) return;
   const pending = new Map();
   let next = 1;
+  const callbacks = new Map();
+  let nextCallback = 1;
+  document.addEventListener('orvane-host-event', (event) => {
+    const { callback, payload } = JSON.parse(event.detail);
+    const handler = callbacks.get(callback);
+    if (handler) handler(payload);
+  });
   document.addEventListener('orvane-host-reply', (event) => {
     const { id, ok, value } = JSON.parse(event.detail);
     const call = pending.get(id);
@@ -30,6 +36,14 @@ constexpr const char* page_relay = R"JS((() => {
   });
   Object.defineProperty(window, '__HOST__', {
     value: Object.freeze({
+      registerCallback(handler) {
+        const id = nextCallback++;
+        callbacks.set(id, handler);
+        return id;
+      },
+      unregisterCallback(id) {
+        callbacks.delete(id);
+      },
       invoke(cmd, args = {}) {
         return new Promise((resolve, reject) => {
           const id = next++;

@@ -26,6 +26,11 @@ struct CannedAnswer {
     std::optional<std::uint64_t> announced_length;
     // Streams this many zeros without announcing a length.
     std::optional<std::uint64_t> unannounced_length;
+
+    static CannedAnswer with(int status, std::string body = {}) { return {status, std::move(body), {}, {}, {}}; }
+    static CannedAnswer redirect(int status, std::string location) { return {status, {}, std::move(location), {}, {}}; }
+    static CannedAnswer announcing(std::uint64_t length) { return {200, {}, {}, length, {}}; }
+    static CannedAnswer streaming(std::uint64_t length) { return {200, {}, {}, {}, length}; }
 };
 
 // A web server on 127.0.0.1 and a free port, run on a thread of its own until the

@@ -62,13 +62,16 @@ std::size_t receive(char* data, std::size_t, std::size_t length, void* user)
         transfer.too_large = true;
         return 0;
     }
+    curl_off_t announced = -1;
+    curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    // libcurl has already refused an announced length over the limit.
+    if (transfer.body.empty() && announced > 0)
+        transfer.body.reserve(static_cast<std::size_t>(announced));
     transfer.body.insert(transfer.body.end(), data, data + length);
 
     long status = 0;
     curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
     if (transfer.request.on_chunk && status / 100 == 2) {
-        curl_off_t announced = -1;
-        curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
         // An exception must not cross libcurl's C frames: keep it and stop the transfer.
         try {
             transfer.request.on_chunk(length, announced >= 0 ? std::optional<std::uint64_t>(announced) : std::nullopt);

@@ -1,0 +1,133 @@
+#include <cmath>
+
+#include "framework/gtk/app_state.hpp"
+
+namespace till::framework {
+
+namespace {
+
+MonitorInfo describe(GdkMonitor* monitor)
+{
+    GdkRectangle area;
+    gdk_monitor_get_geometry(monitor, &area);
+    const int scale = gdk_monitor_get_scale_factor(monitor);
+    const char* model = gdk_monitor_get_model(monitor);
+    return MonitorInfo{.name = model ? model : "",
+                       .x = area.x * scale,
+                       .y = area.y * scale,
+                       .width = area.width * scale,
+                       .height = area.height * scale,
+                       .scale_factor = static_cast<double>(scale)};
+}
+
+} // namespace
+
+std::vector<MonitorInfo> AppHandle::monitors() const
+{
+    std::vector<MonitorInfo> result;
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display)
+        return result;
+    const int count = gdk_display_get_n_monitors(display);
+    for (int i = 0; i < count; ++i)
+        result.push_back(describe(gdk_display_get_monitor(display, i)));
+    return result;
+}
+
+std::optional<MonitorInfo> AppHandle::monitor_of(std::string_view label) const
+{
+    auto* entry = state_->find_window(label);
+    if (!entry)
+        return std::nullopt;
+    GdkWindow* surface = gtk_widget_get_window(entry->window);
+    GdkDisplay* display = gdk_display_get_default();
+    if (!surface || !display)
+        return std::nullopt;
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, surface);
+    if (!monitor)
+        return std::nullopt;
+    return describe(monitor);
+}
+
+std::optional<WindowInfo> AppHandle::window_info(std::string_view label) const
+{
+    auto* entry = state_->find_window(label);
+    if (!entry)
+        return std::nullopt;
+    GtkWindow* window = GTK_WINDOW(entry->window);
+    WindowInfo info;
+    info.label = entry->label;
+    const char* title = gtk_window_get_title(window);
+    info.title = title ? title : "";
+    gtk_window_get_position(window, &info.x, &info.y);
+    gtk_window_get_size(window, &info.width, &info.height);
+    GdkWindow* surface = gtk_widget_get_window(entry->window);
+    const GdkWindowState state = surface ? gdk_window_get_state(surface) : GdkWindowState{};
+    info.fullscreen = state & GDK_WINDOW_STATE_FULLSCREEN;
+    info.maximized = state & GDK_WINDOW_STATE_MAXIMIZED;
+    info.minimized = state & GDK_WINDOW_STATE_ICONIFIED;
+    info.focused = gtk_window_is_active(window);
+    info.visible = gtk_widget_get_visible(entry->window);
+    return info;
+}
+
+void AppHandle::toggle_maximize(std::string_view label) const
+{
+    if (auto* entry = state_->find_window(label)) {
+        GtkWindow* window = GTK_WINDOW(entry->window);
+        if (gtk_window_is_maximized(window))
+            gtk_window_unmaximize(window);
+        else
+            gtk_window_maximize(window);
+    }
+}
+
+void AppHandle::toggle_devtools(std::string_view label) const
+{
+    if (auto* entry = state_->find_window(label)) {
+        WebKitSettings* settings = webkit_web_view_get_settings(entry->view);
+        webkit_settings_set_enable_developer_extras(settings, TRUE);
+        webkit_web_inspector_show(webkit_web_view_get_inspector(entry->view));
+    }
+}
+
+int AppHandle::listen(const std::string& event, const std::string& owner, std::optional<std::string> target, int callback) const
+{
+    const int id = state_->next_listener++;
+    state_->listeners.emplace(id, AppState::Listener{event, owner, std::move(target), callback});
+    return id;
+}
+
+void AppHandle::unlisten(int listener) const { state_->listeners.erase(listener); }
+
+namespace gtk {
+
+// Hands one event to a listener's page through the bridge's own script world.
+void deliver_event(WindowEntry& window, int callback, const nlohmann::json& event)
+{
+    const nlohmann::json message{{"callback", callback}, {"payload", event}};
+    const std::string detail = nlohmann::json(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)).dump();
+    const std::string script = "document.dispatchEvent(new CustomEvent('orvane-host-event', { detail: " + detail + " }));";
+    webkit_web_view_evaluate_javascript(window.view, script.c_str(), static_cast<gssize>(script.size()), bridge_world, nullptr, nullptr,
+                                        nullptr, nullptr);
+}
+
+} // namespace gtk
+
+void AppHandle::emit(const std::string& event, const nlohmann::json& payload, std::optional<std::string> target) const
+{
+    const nlohmann::json message{{"event", event}, {"payload", payload}};
+    for (const auto& [id, listener] : state_->listeners) {
+        if (listener.event != event)
+            continue;
+        if (target && listener.target && *listener.target != *target)
+            continue;
+        if (auto* window = state_->find_window(listener.owner)) {
+            nlohmann::json delivered = message;
+            delivered["id"] = id;
+            gtk::deliver_event(*window, listener.callback, delivered);
+        }
+    }
+}
+
+} // namespace till::framework

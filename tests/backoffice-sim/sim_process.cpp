@@ -1,0 +1,131 @@
+#include "sim_process.hpp"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace till::backoffice_sim::testing {
+
+namespace {
+
+struct Pipe {
+    std::array<int, 2> ends{-1, -1};
+    Pipe() {
+        if (pipe2(ends.data(), O_CLOEXEC) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+    }
+    ~Pipe() {
+        close_read();
+        close_write();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    void close_read() {
+        if (ends[0] >= 0) {
+            ::close(ends[0]);
+            ends[0] = -1;
+        }
+    }
+    void close_write() {
+        if (ends[1] >= 0) {
+            ::close(ends[1]);
+            ends[1] = -1;
+        }
+    }
+};
+
+// Starts the program with `target_fd` (1 or 2) writing into `output`.
+pid_t spawn_sim(const std::vector<std::string>& arguments, Pipe& output, int target_fd) {
+    std::vector<std::string> words{BACKOFFICE_SIM_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output.ends[1], target_fd);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        throw std::runtime_error("cannot start " + words.front());
+    }
+    output.close_write();
+    return pid;
+}
+
+std::string read_line_within(int fd, int timeout_ms) {
+    std::string line;
+    char c = 0;
+    while (true) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, timeout_ms) <= 0 || ::read(fd, &c, 1) != 1) {
+            throw std::runtime_error("the simulator printed no port");
+        }
+        if (c == '\n') {
+            return line;
+        }
+        line += c;
+    }
+}
+
+int wait_for_exit(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+SimProcess::SimProcess(std::vector<std::string> arguments) {
+    Pipe output;
+    arguments.insert(arguments.begin(), {"--port", "0"});
+    pid_ = spawn_sim(arguments, output, STDOUT_FILENO);
+    try {
+        port_ = std::stoi(read_line_within(output.ends[0], 10'000));
+    } catch (...) {
+        stop();
+        throw;
+    }
+}
+
+SimProcess::~SimProcess() { stop(); }
+
+int SimProcess::stop() {
+    if (pid_ < 0) {
+        return -1;
+    }
+    kill(pid_, SIGTERM);
+    const int code = wait_for_exit(pid_);
+    pid_ = -1;
+    return code;
+}
+
+ProcessOutcome run_sim_to_end(const std::vector<std::string>& arguments) {
+    Pipe errors;
+    const pid_t pid = spawn_sim(arguments, errors, STDERR_FILENO);
+    ProcessOutcome outcome;
+    std::array<char, 4096> buffer{};
+    ssize_t count = 0;
+    while ((count = ::read(errors.ends[0], buffer.data(), buffer.size())) > 0) {
+        outcome.standard_error.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+    outcome.exit_code = wait_for_exit(pid);
+    return outcome;
+}
+
+} // namespace till::backoffice_sim::testing
