@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -114,7 +115,11 @@ TEST(Keno4MinTicket, ExtremeStakesPrintAtTheIntegerLimit) {
 }
 
 TEST(Keno4MinTicket, CentresTextsByTheirByteLength) {
-    const std::string long_info(120, 'x');
+    // 60 bytes: wider than the rule lets 70 mm hold, though its 30 letters would fit.
+    std::string long_info;
+    for (int i = 0; i < 30; ++i) {
+        long_info += "ñ";
+    }
     const PdfOnDisk pdf(ticket_pdf(ticket_with({bet_of(5, 1000)}), {80, true, false, true, long_info}));
     EXPECT_NEAR(millimetres(pdf.word("Apuestas").x_min), 40 - 12 * 1.411111 / 2, 0.01);
     EXPECT_NEAR(millimetres(pdf.word("Escanee").x_min), 40 - 21.166667, 0.01);
@@ -124,7 +129,11 @@ TEST(Keno4MinTicket, CentresTextsByTheirByteLength) {
 
 TEST(Keno4MinTicket, OnAPageNarrowerThanTenCentredTextsStartAtWidthLessFive) {
     const PdfOnDisk pdf(ticket_pdf(ticket_with({}), {8, true, false, false, ""}));
-    EXPECT_NEAR(millimetres(pdf.word("Apuestas").x_min), 3, 0.01);
+    // Readers cut the words off at the page's edge.
+    const auto words = pdf.words();
+    const auto count_line = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text.starts_with("Apue"); });
+    ASSERT_NE(count_line, words.end());
+    EXPECT_NEAR(millimetres(count_line->x_min), 3, 0.01);
 }
 
 TEST(Keno4MinTicket, PlacesLinesByDistanceFromTheTop) {

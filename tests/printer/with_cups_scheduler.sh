@@ -101,35 +101,25 @@ until lpstat -r 2>/dev/null | grep -q "is running"; do
     sleep 0.1
 done
 
-# Ready once it answers Get-Printer-Attributes.
-cat > "$root/printer-ready.test" <<TEST
-{
-  OPERATION Get-Printer-Attributes
-  GROUP operation-attributes-tag
-  ATTR charset attributes-charset utf-8
-  ATTR naturalLanguage attributes-natural-language en
-  ATTR uri printer-uri \$uri
-  STATUS successful-ok
-}
-TEST
-
-free_port() {
-    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+# A random port; one that turns out to be taken gets the printer started again on another.
+random_port() {
+    echo $((20000 + $(od -An -N2 -tu2 /dev/urandom) % 40000))
 }
 
-# The port is free when picked; another program may take it before the printer does,
-# so a printer that does not come up is started again on another one.
 attempt=0
 while :; do
     attempt=$((attempt + 1))
     [ "$attempt" -le 5 ] || { echo "ippeveprinter did not start" >&2; exit 1; }
-    port=$(free_port)
-    ippeveprinter -p "$port" -k -d "$root/jobs" -a "$here/receipt_roll_80mm.conf" "Till test roll $$ $port" \
+    port=$(random_port)
+    name="Till test roll $$ $port"
+    ippeveprinter -p "$port" -k -d "$root/jobs" -a "$here/receipt_roll_80mm.conf" "$name" \
         >"$root/log/printer_log" 2>&1 &
     printer_pid=$!
     tries=0
     while kill -0 "$printer_pid" 2>/dev/null; do
-        if ipptool -q "ipp://127.0.0.1:$port/ipp/print" "$root/printer-ready.test" >/dev/null 2>&1; then
+        # Ready once its own status page answers on the port (ipptool would reject
+        # its doubled document-format attributes).
+        if curl -s "http://127.0.0.1:$port/" | grep -q "$name"; then
             break 2
         fi
         tries=$((tries + 1))
