@@ -1,13 +1,25 @@
 #include "app/dispatch_command.hpp"
 
 #include <array>
+#include <memory>
 #include <string_view>
+
+#include "app/command_arguments.hpp"
+#include "app/time_server_setting.hpp"
+#include "commands/command_error.hpp"
+#include "commands/files/save_file_tmp.hpp"
+#include "commands/pdf/generate_keno4min_pdf.hpp"
+#include "commands/printer/printer_commands.hpp"
+#include "commands/records.hpp"
+#include "commands/time/time_offset.hpp"
+#include "framework/task_runtime.hpp"
 
 namespace till::app {
 
 namespace {
 
 using framework::CommandRequest;
+using nlohmann::json;
 
 enum class Command { greet, printers, print_pdf, save_file_tmp, get_time_offset, generate_keno4min_pdf };
 
@@ -31,6 +43,101 @@ std::optional<Command> find_command(std::string_view name)
 
 std::string greeting(const std::string& name) { return "Hello, " + name + "! You've been greeted from the host."; }
 
+json bytes_json(const std::vector<std::uint8_t>& bytes) { return json(bytes); }
+
+// Runs inline work: its value resolves the call, a CommandError rejects it.
+template <class Work>
+void answer_inline(CommandRequest& request, Work&& work)
+{
+    try {
+        request.reply.resolve(work());
+    } catch (const commands::CommandError& error) {
+        request.reply.reject(error.what());
+    }
+}
+
+// The outcome of blocking work: its value, its error text, or a crash of the task.
+struct Outcome {
+    bool ok = false;
+    json value;
+    std::string error;
+};
+
+// Hands `work` to the blocking pool and answers from a task worker once it is done.
+// A CommandError is the command's own error; any other exception is a crash of the
+// task, answered with the join-failure text; the host goes on either way.
+void answer_from_pool(std::shared_ptr<CommandRequest> request, std::function<json()> work)
+{
+    auto outcome = std::make_shared<Outcome>();
+    framework::TaskRuntime::shared().spawn_blocking(
+        [outcome, work = std::move(work), name = request->name] {
+            try {
+                outcome->value = work();
+                outcome->ok = true;
+            } catch (const commands::CommandError& error) {
+                outcome->error = error.what();
+            } catch (const std::exception& error) {
+                outcome->error = "task " + name + " failed: " + error.what();
+            } catch (...) {
+                outcome->error = "task " + name + " failed";
+            }
+        },
+        [outcome, request] {
+            if (outcome->ok)
+                request->reply.resolve(std::move(outcome->value));
+            else
+                request->reply.reject(std::move(outcome->error));
+        });
+}
+
+template <class T>
+bool take(Argument<T>& argument, CommandRequest& request)
+{
+    if (!argument.value)
+        request.reply.reject(std::move(argument.error));
+    return argument.value.has_value();
+}
+
+// The asynchronous commands read their arguments on a task worker, in order, then
+// run their work on the blocking pool.
+void run_task(std::shared_ptr<CommandRequest> request, Command command)
+{
+    const std::string& name = request->name;
+    const json& args = request->args;
+    switch (command) {
+    case Command::printers:
+        answer_from_pool(request, [] { return json(commands::printers()); });
+        break;
+    case Command::print_pdf: {
+        auto device = lookup_argument<std::string>(name, "device", args, read_string);
+        if (!take(device, *request))
+            return;
+        auto buffer = lookup_argument<std::vector<std::uint8_t>>(name, "buffer", args, read_byte_array);
+        if (!take(buffer, *request))
+            return;
+        answer_from_pool(request, [device = std::move(*device.value), buffer = std::move(*buffer.value)]() mutable {
+            commands::print_pdf(device, std::move(buffer));
+            return json(nullptr);
+        });
+        break;
+    }
+    case Command::generate_keno4min_pdf: {
+        auto ticket = lookup_argument<commands::Keno4MinTicket>(name, "ticket", args, commands::read_keno4min_ticket);
+        if (!take(ticket, *request))
+            return;
+        auto settings = lookup_argument<commands::PdfSettings>(name, "settings", args, commands::read_pdf_settings);
+        if (!take(settings, *request))
+            return;
+        answer_from_pool(request, [ticket = std::move(*ticket.value), settings = std::move(*settings.value)] {
+            return bytes_json(commands::generate_keno4min_pdf(ticket, settings));
+        });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 bool dispatch_command(CommandRequest& request)
@@ -40,17 +147,28 @@ bool dispatch_command(CommandRequest& request)
         return false;
     switch (*command) {
     case Command::greet: {
-        const auto name = request.args.find("name");
-        if (name == request.args.end())
-            request.reply.reject("command greet missing required key name");
-        else if (!name->is_string())
-            request.reply.reject("invalid args `name` for command `greet`: expected a string");
-        else
-            request.reply.resolve(greeting(name->get<std::string>()));
+        auto name = lookup_argument<std::string>(request.name, "name", request.args, read_string);
+        if (take(name, request))
+            request.reply.resolve(greeting(*name.value));
         break;
     }
-    default:
-        request.reply.reject("command " + request.name + " is not available yet");
+    case Command::save_file_tmp: {
+        auto buffer = lookup_argument<std::vector<std::uint8_t>>(request.name, "buffer", request.args, read_byte_array);
+        if (take(buffer, request))
+            answer_inline(request, [&] {
+                commands::save_file_tmp(*buffer.value);
+                return json(nullptr);
+            });
+        break;
+    }
+    case Command::get_time_offset:
+        answer_inline(request, [] { return json(commands::get_time_offset(time_server())); });
+        break;
+    case Command::printers:
+    case Command::print_pdf:
+    case Command::generate_keno4min_pdf:
+        framework::TaskRuntime::shared().spawn(
+            [request = std::make_shared<CommandRequest>(std::move(request)), command = *command]() mutable { run_task(std::move(request), command); });
         break;
     }
     return true;

@@ -5,8 +5,11 @@
 #include "app/main_window.hpp"
 #include "framework/app_builder.hpp"
 #include "framework/fatal_error.hpp"
+#include "framework/plugins/http/http_plugin.hpp"
 #include "framework/plugins/opener/opener_plugin.hpp"
 #include "framework/plugins/process/process_plugin.hpp"
+#include "framework/plugins/store/store_plugin.hpp"
+#include "framework/plugins/updater/updater_plugin.hpp"
 
 namespace till::app {
 
@@ -15,6 +18,9 @@ void run()
     framework::AppBuilder builder;
     builder.setup(setup_main_window);
     builder.plugin(framework::plugins::make_process_plugin());
+    builder.plugin(framework::plugins::make_updater_plugin());
+    builder.plugin(framework::plugins::make_store_plugin());
+    builder.plugin(framework::plugins::make_http_plugin());
     builder.plugin(framework::plugins::make_opener_plugin());
     builder.invoke_handler(dispatch_command);
 

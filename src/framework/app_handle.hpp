@@ -63,6 +63,8 @@ public:
     // hears events of that name emitted to every window, or to its target label.
     int listen(const std::string& event, const std::string& owner, std::optional<std::string> target, int callback) const;
     void unlisten(int listener) const;
+    // Hands `payload` to one callback that page script registered in `label`'s page.
+    void call_back(std::string_view label, int callback, const nlohmann::json& payload) const;
     // Delivers `payload` to the listeners of `event`; with a target only to those
     // that listen for that label (or for any).
     void emit(const std::string& event, const nlohmann::json& payload, std::optional<std::string> target = std::nullopt) const;

@@ -12,14 +12,11 @@ namespace till::pdf::syntax {
 
 std::string number(double value) {
     const double rounded = std::round(value * 10000.0) / 10000.0;
-    std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                            rounded == 0.0 ? 0.0 : rounded,
-                                            std::chars_format::fixed, 4);
-    if (error != std::errc{}) {
-        return "0";
-    }
-    std::string text(buffer.data(), end);
+    // Room for any double written out in full.
+    std::array<char, 400> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                       rounded == 0.0 ? 0.0 : rounded, std::chars_format::fixed, 4);
+    std::string text(buffer.data(), written.ptr);
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.') {
         text.pop_back();

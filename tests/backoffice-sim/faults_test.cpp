@@ -47,7 +47,7 @@ TEST(FaultsTest, WrongCodeKeepsTheStatusButNotTheEnvelopeCode) {
 
     client.use_token(sign_in.data().at("access_token"));
     wait_for_betting(client, std::chrono::seconds{2});
-    const Reply sale = client.put("keno4min/tickets/" + new_ticket_id(), {{"bets", {{{"nums", {1}}, {"money", 500}}}}});
+    const Reply sale = client.put("keno4min/tickets/" + new_ticket_id(), {{"bets", json(Lines{line({1}, 500)})}});
     EXPECT_EQ(sale.status, 201);
     EXPECT_EQ(sale.body.at("code"), 400);
     // A refusal keeps its own code.
@@ -68,7 +68,7 @@ TEST(FaultsTest, FaultPathLimitsTheFaultsToItsPaths) {
     SimClient client(sim.port());
     client.sign_in_as(laura);
     EXPECT_EQ(client.get("keno4min/games/active").status, 200);
-    const Reply sale = client.put("keno4min/tickets/" + new_ticket_id(), {{"bets", {{{"nums", {1}}, {"money", 500}}}}});
+    const Reply sale = client.put("keno4min/tickets/" + new_ticket_id(), {{"bets", json(Lines{line({1}, 500)})}});
     EXPECT_EQ(sale.status, 500);
     EXPECT_EQ(sale.message(), "Error interno del servidor");
     EXPECT_EQ(client.get("keno4min/tickets?" + whole_day_query("startedAt", "endedAt")).status, 500);

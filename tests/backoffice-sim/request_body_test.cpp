@@ -48,7 +48,7 @@ TEST_F(RequestBodyTest, UnreadableBodiesAreRefusedWithAMessage) {
     const std::string not_json = "El cuerpo de la solicitud no es un objeto JSON válido";
     const std::vector<Case> cases{
         {"this is no gzip stream", "gzip", 400, "No se pudo leer el cuerpo de la solicitud"},
-        {gzip(sale_body).substr(0, 12), "gzip", 400, "No se pudo leer el cuerpo de la solicitud"},
+        {gzip(sale_body).substr(0, 12), "gzip", 400, not_json},
         {sale_body, "compress", 415, "Codificación del cuerpo no admitida"},
         {gzip("bets please"), "gzip", 400, not_json},
         {"{\"bets\": [", "", 400, not_json},

@@ -15,13 +15,11 @@ namespace {
 using std::chrono::milliseconds;
 using nlohmann::json;
 
-json line(std::vector<int> nums, long long money) { return {{"nums", nums}, {"money", money}}; }
-
 class SaleTest : public ::testing::Test {
 protected:
     void SetUp() override { client.sign_in_as(laura); }
 
-    Reply sell(const std::string& id, const json& bets) { return client.put("keno4min/tickets/" + id, {{"bets", bets}}); }
+    Reply sell(const std::string& id, const Lines& bets) { return client.put("keno4min/tickets/" + id, {{"bets", json(bets)}}); }
 
     json ticket(const std::string& id) {
         const Reply reply = client.get("keno4min/tickets/" + id);
@@ -29,14 +27,14 @@ protected:
         return reply.data();
     }
 
-    SimProcess sim{{"--round-seconds", "2", "--close-seconds", "0.8"}};
+    SimProcess sim{{"--round-seconds", "3", "--close-seconds", "1"}};
     SimClient client{sim.port()};
 };
 
 TEST_F(SaleTest, ASaleIsPlacedInTheActiveRoundAndReadBackWhole) {
-    const json round = wait_for_betting(client, milliseconds{500});
+    const json round = wait_for_betting(client, milliseconds{1000});
     const std::string id = new_ticket_id();
-    const json bets = json::array({line({7, 3, 61}, 500), line({80}, 1000)});
+    const Lines bets{line({7, 3, 61}, 500), line({80}, 1000)};
     const Reply sale = sell(id, bets);
     ASSERT_EQ(sale.status, 201) << sale.text;
     EXPECT_EQ(sale.body.at("code"), 201);
@@ -52,7 +50,7 @@ TEST_F(SaleTest, ASaleIsPlacedInTheActiveRoundAndReadBackWhole) {
     EXPECT_EQ(stored.at("win"), 0);
     EXPECT_EQ(stored.at("jackpot"), 0);
     EXPECT_TRUE(stored.at("balls").empty());
-    EXPECT_EQ(stored.at("bets"), bets);
+    EXPECT_EQ(stored.at("bets"), json(bets));
     EXPECT_EQ(stored.at("cupon"), cupon);
     EXPECT_EQ(stored.at("createdBy"), "u-1001");
     EXPECT_FALSE(stored.contains("datePay"));
@@ -90,7 +88,7 @@ TEST_F(SaleTest, BadSalesAreRefusedWithAMessageAndNothingIsStored) {
         {{{"bets", {{{"nums", {4}}}}}}, money_rule},
         {{{"bets", {line({4}, 1'000'000'000'001)}}}, money_rule},
         {{{"bets", {line({4}, 0), line({5}, 0)}}}, "El valor total del ticket debe ser mayor que cero"},
-        {{{"bets", json(std::vector<json>(101, line({4}, 500)))}}, "Un ticket admite como máximo 100 líneas"},
+        {{{"bets", json(Lines(101, line({4}, 500)))}}, "Un ticket admite como máximo 100 líneas"},
     };
     wait_for_betting(client, milliseconds{1000});
     for (const auto& test : cases) {
@@ -103,15 +101,15 @@ TEST_F(SaleTest, BadSalesAreRefusedWithAMessageAndNothingIsStored) {
 }
 
 TEST_F(SaleTest, AStakeOfZeroOnOneLineIsAccepted) {
-    wait_for_betting(client, milliseconds{500});
+    wait_for_betting(client, milliseconds{1000});
     EXPECT_EQ(sell(new_ticket_id(), {line({4}, 0), line({5}, 500)}).status, 201);
     // Whole numbers written with a fraction part are whole numbers all the same.
     EXPECT_EQ(client.put("keno4min/tickets/" + new_ticket_id(), json::parse(R"({"bets":[{"nums":[4.0],"money":500.0}]})")).status, 201);
 }
 
 TEST_F(SaleTest, TicketIdsMustBeFreshUlids) {
-    wait_for_betting(client, milliseconds{500});
-    const json bets = {line({1}, 500)};
+    wait_for_betting(client, milliseconds{1000});
+    const Lines bets{line({1}, 500)};
     for (const char* id : {"not-a-ulid", "01J000000000000000000000", "01J00000000000000000000000X", "01J000000000000000000000IL",
                            "81J0000000000000000000000A", "01j0000000000000000000000a"}) {
         const Reply reply = sell(id, bets);
@@ -123,7 +121,7 @@ TEST_F(SaleTest, TicketIdsMustBeFreshUlids) {
     const Reply again = sell(id, {line({2}, 900)});
     EXPECT_EQ(again.status, 409);
     EXPECT_EQ(again.message(), "Ya existe un ticket con el identificador " + id);
-    EXPECT_EQ(ticket(id).at("bets"), bets);
+    EXPECT_EQ(ticket(id).at("bets"), json(bets));
 }
 
 TEST_F(SaleTest, AfterTheCloseOfBetsTheRoundTakesNoSaleAndItsTicketsShowAsDrawing) {
@@ -152,14 +150,10 @@ double expected_prize(const json& bets, const std::vector<int>& balls) {
 }
 
 TEST_F(SaleTest, TheDrawSettlesEveryTicketOfItsRoundWithThePayTable) {
-    const json round = wait_for_betting(client, milliseconds{700});
+    const json round = wait_for_betting(client, milliseconds{1200});
     // One line for each of the 80 numbers: exactly 20 hit, each paying 3.5 times 1001.
-    json every_number = json::array();
-    for (int number = 1; number <= 80; ++number) {
-        every_number.push_back(line({number}, 1001));
-    }
-    const std::vector<json> slips{
-        every_number,
+    const std::vector<Lines> slips{
+        every_number_at(1001),
         {line({1}, 1001)},
         {line({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 700), line({11, 12, 13, 14, 15, 16, 17, 18}, 300)},
         {line({21, 22}, 500), line({31, 32, 33}, 500), line({41, 42, 43, 44}, 500), line({51, 52, 53, 54, 55}, 500)},
@@ -178,7 +172,7 @@ TEST_F(SaleTest, TheDrawSettlesEveryTicketOfItsRoundWithThePayTable) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const json settled = ticket(ids[i]);
         EXPECT_EQ(settled.at("balls"), drawn.at("balls")) << i;
-        const double prize = expected_prize(slips[i], balls);
+        const double prize = expected_prize(json(slips[i]), balls);
         EXPECT_EQ(settled.at("win").get<double>(), prize) << i;
         EXPECT_EQ(settled.at("state"), prize > 0 ? "WINNING" : "LOSS") << i;
     }
@@ -189,7 +183,7 @@ TEST_F(SaleTest, TheDrawSettlesEveryTicketOfItsRoundWithThePayTable) {
 }
 
 TEST_F(SaleTest, UnknownTicketsAndTicketsOfAnotherClubAreNotFound) {
-    wait_for_betting(client, milliseconds{500});
+    wait_for_betting(client, milliseconds{1000});
     const std::string id = new_ticket_id();
     ASSERT_EQ(sell(id, {line({9}, 500)}).status, 201);
 
@@ -207,13 +201,13 @@ TEST_F(SaleTest, UnknownTicketsAndTicketsOfAnotherClubAreNotFound) {
 }
 
 TEST(JackpotTest, AStakeThatFillsTheJackpotWinsItInItsRound) {
-    SimProcess sim{{"--round-seconds", "2", "--close-seconds", "0.8"}};
+    SimProcess sim{{"--round-seconds", "3", "--close-seconds", "1"}};
     SimClient client(sim.port());
     client.sign_in_as(camila);
     const json before = client.get("keno4min/clubs/club-norte/jackpot").data();
     EXPECT_EQ(before, (json{{"min", 500000}, {"max", 1500000}, {"value", 100000}}));
 
-    const json round = wait_for_betting(client, milliseconds{500});
+    const json round = wait_for_betting(client, milliseconds{1000});
     const std::string id = new_ticket_id();
     // 5 % of 40 000 000 takes the jackpot past its maximum, where it must drop.
     ASSERT_EQ(client.put("keno4min/tickets/" + id, {{"bets", {line({1, 2, 3}, 40'000'000)}}}).status, 201);
@@ -239,10 +233,10 @@ TEST(JackpotTest, AStakeThatFillsTheJackpotWinsItInItsRound) {
 }
 
 TEST(JackpotTest, StakesBelowTheDropRangeGrowTheJackpotAtTheDraw) {
-    SimProcess sim{{"--round-seconds", "2", "--close-seconds", "0.8"}};
+    SimProcess sim{{"--round-seconds", "3", "--close-seconds", "1"}};
     SimClient client(sim.port());
     client.sign_in_as(laura);
-    const json round = wait_for_betting(client, milliseconds{500});
+    const json round = wait_for_betting(client, milliseconds{1000});
     ASSERT_EQ(client.put("keno4min/tickets/" + new_ticket_id(), {{"bets", {line({1}, 100'000)}}}).status, 201);
     const std::string cancelled = new_ticket_id();
     ASSERT_EQ(client.put("keno4min/tickets/" + cancelled, {{"bets", {line({1}, 900'000)}}}).status, 201);

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include <date/date.h>
-#include <sstream>
+#include <cstdio>
 #include <zlib.h>
 
 namespace till::backoffice_sim::testing {
@@ -66,6 +66,16 @@ void SimClient::sign_in_as(const std::string& username) {
     token_ = reply.data().at("access_token").get<std::string>();
 }
 
+nlohmann::json line(std::vector<int> nums, long long money) { return {{"nums", nums}, {"money", money}}; }
+
+Lines every_number_at(long long money) {
+    Lines lines;
+    for (int number = 1; number <= 80; ++number) {
+        lines.push_back(line({number}, money));
+    }
+    return lines;
+}
+
 std::string gzip(const std::string& text) {
     z_stream stream{};
     if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -103,13 +113,18 @@ std::string iso(std::chrono::system_clock::time_point instant) {
 }
 
 std::chrono::system_clock::time_point parse_instant(const std::string& text) {
-    std::istringstream in{text};
-    std::chrono::sys_time<std::chrono::milliseconds> instant;
-    in >> date::parse("%FT%TZ", instant);
-    if (in.fail()) {
+    // The simulator writes one form only: "YYYY-MM-DDTHH:MM:SS.mmmZ".
+    int year = 0;
+    unsigned month = 0, day = 0, hours = 0, minutes = 0, seconds = 0, millis = 0;
+    char zone = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2u-%2uT%2u:%2u:%2u.%3u%c", &year, &month, &day, &hours, &minutes, &seconds,
+                    &millis, &zone) != 8 ||
+        zone != 'Z' || text.size() != 24) {
         throw std::runtime_error("not an ISO date-time: " + text);
     }
-    return instant;
+    const date::sys_days days{date::year{year} / date::month{month} / date::day{day}};
+    return days + std::chrono::hours{hours} + std::chrono::minutes{minutes} + std::chrono::seconds{seconds} +
+           std::chrono::milliseconds{millis};
 }
 
 nlohmann::json wait_for_betting(SimClient& client, std::chrono::milliseconds margin) {

@@ -50,6 +50,13 @@ private:
     std::string token_;
 };
 
+// Bet lines of a sale. A std::vector, not a braced json: a json made from one
+// braced element would be that element, not a list of it.
+using Lines = std::vector<nlohmann::json>;
+nlohmann::json line(std::vector<int> nums, long long money);
+// One line for each number from 1 to 80: exactly 20 of them hit, each paying 3.5 times.
+Lines every_number_at(long long money);
+
 std::string gzip(const std::string& text);
 
 // A fresh ULID-shaped ticket id, different on every call.

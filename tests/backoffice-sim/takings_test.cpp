@@ -10,21 +10,13 @@ namespace {
 using std::chrono::milliseconds;
 using nlohmann::json;
 
-json every_number_at(long long money) {
-    json lines = json::array();
-    for (int number = 1; number <= 80; ++number) {
-        lines.push_back({{"nums", {number}}, {"money", money}});
-    }
-    return lines;
-}
-
 class TakingsTest : public ::testing::Test {
 protected:
     void SetUp() override { client.sign_in_as(laura); }
 
-    std::string sell(SimClient& seller, const json& bets) {
+    std::string sell(SimClient& seller, const Lines& bets) {
         const std::string id = new_ticket_id();
-        EXPECT_EQ(seller.put("keno4min/tickets/" + id, {{"bets", bets}}).status, 201);
+        EXPECT_EQ(seller.put("keno4min/tickets/" + id, {{"bets", json(bets)}}).status, 201);
         return id;
     }
 
@@ -39,7 +31,7 @@ protected:
         return reply.data();
     }
 
-    SimProcess sim{{"--round-seconds", "2", "--close-seconds", "0.8"}};
+    SimProcess sim{{"--round-seconds", "3", "--close-seconds", "1"}};
     SimClient client{sim.port()};
 };
 
@@ -48,10 +40,10 @@ TEST_F(TakingsTest, SalesCancelsAndPaymentsMoveTheFiguresOfTheirPeriod) {
     EXPECT_EQ(profit(client, today), (json{{"balance", 1'000'000}, {"profit", 0}}));
     EXPECT_EQ(report(client, today), (json{{"income", 0}, {"paid", 0}, {"profits", 0}}));
 
-    const json round = wait_for_betting(client, milliseconds{500});
+    const json round = wait_for_betting(client, milliseconds{1000});
     const auto before_sales = std::chrono::system_clock::now() - milliseconds{5};
-    sell(client, {{{"nums", {1, 2}}, {"money", 1000}}});
-    const std::string cancelled = sell(client, {{{"nums", {3}}, {"money", 2000}}});
+    sell(client, {line({1, 2}, 1000)});
+    const std::string cancelled = sell(client, {line({3}, 2000)});
     const std::string winner = sell(client, every_number_at(100));
     ASSERT_EQ(client.put("keno4min/tickets/cancel/" + cancelled, json::object()).status, 200);
     EXPECT_EQ(profit(client, today), (json{{"balance", 991'000}, {"profit", 9000}}));

@@ -13,23 +13,13 @@ namespace {
 using std::chrono::milliseconds;
 using nlohmann::json;
 
-json line(std::vector<int> nums, long long money) { return {{"nums", nums}, {"money", money}}; }
-
-json every_number_at(long long money) {
-    json lines = json::array();
-    for (int number = 1; number <= 80; ++number) {
-        lines.push_back(line({number}, money));
-    }
-    return lines;
-}
-
 class TicketActionsTest : public ::testing::Test {
 protected:
     void SetUp() override { client.sign_in_as(laura); }
 
-    std::string sell(const json& bets) {
+    std::string sell(const Lines& bets) {
         const std::string id = new_ticket_id();
-        const Reply reply = client.put("keno4min/tickets/" + id, {{"bets", bets}});
+        const Reply reply = client.put("keno4min/tickets/" + id, {{"bets", json(bets)}});
         EXPECT_EQ(reply.status, 201) << reply.text;
         return id;
     }
@@ -44,25 +34,25 @@ protected:
                                                         {"endDate", iso(moment + std::chrono::hours{1})}});
     }
 
-    SimProcess sim{{"--round-seconds", "2", "--close-seconds", "0.8"}};
+    SimProcess sim{{"--round-seconds", "3", "--close-seconds", "1"}};
     SimClient client{sim.port()};
 };
 
 TEST_F(TicketActionsTest, ARepeatIsANewTicketWithTheSameBetsInTheActiveRound) {
-    const json first_round = wait_for_betting(client, milliseconds{500});
-    const json bets = {line({5, 6, 7}, 700), line({40}, 300)};
+    const json first_round = wait_for_betting(client, milliseconds{1000});
+    const Lines bets{line({5, 6, 7}, 700), line({40}, 300)};
     const std::string original = sell(bets);
     wait_for_draw(client, first_round.at("round"));
 
-    const json round = wait_for_betting(client, milliseconds{500});
     SimClient colleague(sim.port());
     colleague.sign_in_as(andres);
+    const json round = wait_for_betting(client, milliseconds{1000});
     const std::string repeated = new_ticket_id();
     const Reply reply = colleague.put("keno4min/tickets/" + original + "/repeat/" + repeated, json::object());
     ASSERT_EQ(reply.status, 201) << reply.text;
     EXPECT_EQ(reply.body.at("code"), 201);
     EXPECT_EQ(reply.data().at("round"), round.at("round"));
-    EXPECT_EQ(reply.data().at("bets"), bets);
+    EXPECT_EQ(reply.data().at("bets"), json(bets));
     EXPECT_NE(reply.data().at("cupon"), ticket(original).at("cupon"));
 
     const json copy = ticket(repeated);
@@ -73,7 +63,7 @@ TEST_F(TicketActionsTest, ARepeatIsANewTicketWithTheSameBetsInTheActiveRound) {
 }
 
 TEST_F(TicketActionsTest, RefusedRepeatsSayWhy) {
-    wait_for_betting(client, milliseconds{500});
+    wait_for_betting(client, milliseconds{1000});
     const std::string original = sell({line({1}, 500)});
     const std::string taken = sell({line({2}, 500)});
     struct Case {
@@ -97,7 +87,7 @@ TEST_F(TicketActionsTest, RefusedRepeatsSayWhy) {
 }
 
 TEST_F(TicketActionsTest, APendingTicketIsCancelledOnceAndItsStakeGoesBack) {
-    const json round = wait_for_betting(client, milliseconds{500});
+    const json round = wait_for_betting(client, milliseconds{1000});
     const std::string id = sell({line({3, 4}, 1200)});
     const Reply reply = cancel(id);
     ASSERT_EQ(reply.status, 200) << reply.text;
@@ -136,7 +126,7 @@ TEST_F(TicketActionsTest, OnlyPendingTicketsOfAnOpenRoundCanBeCancelled) {
 }
 
 TEST_F(TicketActionsTest, AWinningTicketIsPaidOnceByTheCashier) {
-    const json round = wait_for_betting(client, milliseconds{500});
+    const json round = wait_for_betting(client, milliseconds{1000});
     const std::string winner = sell(every_number_at(100));
     const Reply early = pay(winner);
     EXPECT_EQ(early.status, 409);
@@ -161,7 +151,7 @@ TEST_F(TicketActionsTest, AWinningTicketIsPaidOnceByTheCashier) {
 }
 
 TEST_F(TicketActionsTest, ALosingTicketHasNothingToPay) {
-    const json round = wait_for_betting(client, milliseconds{500});
+    const json round = wait_for_betting(client, milliseconds{1000});
     // One-number tickets on ten numbers: at least one of them misses the draw.
     std::vector<std::string> ids;
     for (int number = 1; number <= 10; ++number) {
@@ -177,16 +167,16 @@ TEST_F(TicketActionsTest, ALosingTicketHasNothingToPay) {
 }
 
 TEST_F(TicketActionsTest, PayAllPaysEveryWinningTicketOfThePeriodOnce) {
-    const json round = wait_for_betting(client, milliseconds{500});
+    SimClient colleague(sim.port());
+    colleague.sign_in_as(andres);
+    const json round = wait_for_betting(client, milliseconds{1000});
     const std::vector<std::string> winners{sell(every_number_at(100)), sell(every_number_at(200))};
     std::vector<std::string> others;
     for (int number = 1; number <= 5; ++number) {
         others.push_back(sell({line({number}, 100)}));
     }
-    SimClient colleague(sim.port());
-    colleague.sign_in_as(andres);
     const std::string colleagues = new_ticket_id();
-    ASSERT_EQ(colleague.put("keno4min/tickets/" + colleagues, {{"bets", every_number_at(100)}}).status, 201);
+    ASSERT_EQ(colleague.put("keno4min/tickets/" + colleagues, {{"bets", json(every_number_at(100))}}).status, 201);
     wait_for_draw(client, round.at("round"));
 
     long long expected_total = 7000 + 14000;

@@ -24,7 +24,7 @@ protected:
         std::vector<std::string> ids;
         for (int i = 0; i < count; ++i) {
             ids.push_back(new_ticket_id());
-            const Reply reply = seller.put("keno4min/tickets/" + ids.back(), {{"bets", {{{"nums", {i % 80 + 1}}, {"money", 100 + i}}}}});
+            const Reply reply = seller.put("keno4min/tickets/" + ids.back(), {{"bets", json(Lines{line({i % 80 + 1}, 100 + i)})}});
             EXPECT_EQ(reply.status, 201) << reply.text;
         }
         return ids;

@@ -51,6 +51,7 @@ BENCHMARK(ticket_without_logo);
 // Prints each result and, at the end, the ratios to the baseline.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
             times_[run.benchmark_name()] = run.GetAdjustedRealTime();

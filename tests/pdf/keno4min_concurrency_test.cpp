@@ -30,7 +30,7 @@ TEST(Keno4MinTicket, TwoTicketsAtOnceShareOneDecodedLogo) {
             ticket.id += std::to_string(i);
             start.arrive_and_wait();
             results[i].pdf = commands::generate_keno4min_pdf(ticket, settings_of({80, false, false, false, ""}));
-            results[i].logo = games::logo_image().get();
+            results[i].logo = games::LOGO_IMAGE.get().get();
         });
     }
     threads.clear();

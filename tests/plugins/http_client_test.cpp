@@ -69,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(Http, Methods, ::testing::Values("GET", "HEAD", "POST",
 TEST_F(HttpClientTest, SendsHeadersAsGivenAndNoneOfItsOwnChoosing) {
     auto asked = request("POST", "/echo");
     asked.headers = {{"Authorization", "Bearer abc.def"}, {"Accept", "application/json"}};
-    asked.body = std::vector<std::uint8_t>{'{', '}'};
+    // Large enough that libcurl would ask the server for a 100-continue first.
+    const std::string json = R"({"pad":")" + std::string(2 * 1024 * 1024, 'x') + R"("})";
+    asked.body = std::vector<std::uint8_t>(json.begin(), json.end());
     const auto response = send(std::move(asked));
     ASSERT_EQ(server.seen().size(), 1u);
     const auto seen = server.seen().at(0);
@@ -78,7 +80,7 @@ TEST_F(HttpClientTest, SendsHeadersAsGivenAndNoneOfItsOwnChoosing) {
     // libcurl's own form content type and 100-continue wait stay out.
     EXPECT_EQ(header(seen.headers, "Content-Type"), "<none>");
     EXPECT_EQ(header(seen.headers, "Expect"), "<none>");
-    EXPECT_EQ(seen.body, "{}");
+    EXPECT_EQ(seen.body, json);
     EXPECT_EQ(header(response.headers, "X-Till-Test"), "yes");
     EXPECT_EQ(header(response.headers, "Content-Type"), "text/plain");
 }
@@ -236,16 +238,12 @@ TEST_F(HttpClientTest, RedirectToAnotherOriginLeavesCredentialsBehind) {
 }
 
 TEST_F(HttpClientTest, EndlessRedirectsFail) {
-    EXPECT_THROW(send(request("GET", "/redirect?status=302&to=/redirect%3Fstatus%3D302%26to%3D%2Fredirect")),
-                 HttpError);
+    EXPECT_THROW(send(request("GET", "/loop")), HttpError);
+    EXPECT_EQ(server.seen().size(), 11u);  // the request and ten redirects
 }
 
 TEST_F(HttpClientTest, UnreachableServerFailsWithTheAddress) {
-    int free_port = 0;
-    {
-        httplib::Server probe;
-        free_port = probe.bind_to_any_port("127.0.0.1");
-    }
+    const int free_port = testing::unused_port();
     FetchRequest asked{.method = "GET", .url = "http://localhost:" + std::to_string(free_port) + "/", .headers = {},
                        .body = {}, .connect_timeout = std::chrono::milliseconds(2000)};
     try {
@@ -261,10 +259,10 @@ TEST_F(HttpClientTest, CommandsSpeakThePageScriptProtocol) {
     const nlohmann::json config = {{"clientConfig",
                                     {{"method", "GET"},
                                      {"url", server.url("/bytes")},
-                                     {"headers", {{"Accept", "*/*"}}},
+                                     {"headers", nlohmann::json::parse(R"([["Accept", "*/*"]])")},
                                      {"data", nullptr}}}};
     const auto rid = run_http_command(client, scope, "fetch", config);
-    ASSERT_TRUE(rid.is_number_unsigned());
+    ASSERT_TRUE(rid.is_number_integer());
     const auto response = run_http_command(client, scope, "fetch_send", {{"rid", rid}});
     EXPECT_EQ(response["status"], 200);
     EXPECT_EQ(response["statusText"], "OK");
@@ -282,7 +280,7 @@ TEST_F(HttpClientTest, DataBytesReachTheServer) {
     const nlohmann::json config = {{"clientConfig",
                                     {{"method", "POST"},
                                      {"url", server.url("/echo")},
-                                     {"headers", {{"Content-Type", "application/octet-stream"}}},
+                                     {"headers", nlohmann::json::parse(R"([["Content-Type", "application/octet-stream"]])")},
                                      {"data", {0, 1, 127, 128, 255}}}}};
     const auto rid = run_http_command(client, scope, "fetch", config);
     run_http_command(client, scope, "fetch_send", {{"rid", rid}});
@@ -307,10 +305,13 @@ TEST(FetchRequestReader, RefusesBadClientConfigs) {
              with("method", "GE T"),
              with("method", "GET\r\nX-Evil: 1"),
              with("url", nullptr),
-             with("headers", {{"A"}}),
-             with("headers", {{"A", 1}}),
-             with("headers", {{"Bad Name", "x"}}),
-             with("headers", {{"X-Split", "a\r\nX-Evil: 1"}}),
+             with("headers", nlohmann::json::parse(R"({"A": "1"})")),
+             with("headers", nlohmann::json::parse(R"([["A"]])")),
+             with("headers", nlohmann::json::parse(R"([["A", 1]])")),
+             with("headers", nlohmann::json::parse(R"([["A", "1", "2"]])")),
+             with("headers", nlohmann::json::parse(R"([["Bad Name", "x"]])")),
+             with("headers", nlohmann::json::parse(R"([["X-Split", "a\r\nX-Evil: 1"]])")),
+             with("headers", nlohmann::json::parse(R"([["X-Split", "a\nX-Evil: 1"]])")),
              with("data", "text"),
              with("data", {1, 256}),
              with("data", {-1}),
@@ -325,7 +326,7 @@ TEST(FetchRequestReader, RefusesBadClientConfigs) {
 TEST(FetchRequestReader, ReadsEveryField) {
     const auto request = read_fetch_request({{"method", "PUT"},
                                              {"url", "http://localhost:1/x"},
-                                             {"headers", {{"A", "1"}, {"B", "2"}}},
+                                             {"headers", nlohmann::json::parse(R"([["A", "1"], ["B", "2"]])")},
                                              {"data", {31, 139}},
                                              {"connectTimeout", 2500}});
     EXPECT_EQ(request.method, "PUT");

@@ -1,6 +1,11 @@
 #include "loopback_server.hpp"
 
 #include <chrono>
+#include <stdexcept>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace till::plugins::http::testing {
 namespace {
@@ -43,6 +48,11 @@ LoopbackServer::LoopbackServer() {
         response.set_header("Location", request.get_param_value("to"));
     };
     server_.Get("/redirect", redirect);
+    server_.Get("/loop", [this](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        response.status = 302;
+        response.set_header("Location", "/loop");
+    });
     server_.Post("/redirect", redirect);
     server_.Get("/slow", [this](const httplib::Request& request, httplib::Response& response) {
         record(request);
@@ -88,6 +98,20 @@ void LoopbackServer::release_slow_requests() {
         slow_released_ = true;
     }
     changed_.notify_all();
+}
+
+int unused_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("no free loopback port");
+    }
+    ::close(fd);
+    return ntohs(address.sin_port);
 }
 
 } // namespace till::plugins::http::testing

@@ -49,4 +49,7 @@ private:
     std::thread thread_;
 };
 
+// A loopback port that nothing listens on.
+int unused_port();
+
 } // namespace till::plugins::http::testing

@@ -71,9 +71,30 @@ void Scheduler::reset()
             std::filesystem::remove_all(file);
 }
 
+// cupsd takes the queue's driver settings in a moment after lpadmin has returned;
+// until then the queue has no media.
+bool has_media(const std::string& queue)
+{
+    const std::string resource = "/printers/" + queue;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 ("ipp://localhost" + resource).c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "media-default");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, resource.c_str());
+    const bool ready = response && ippFindAttribute(response, "media-default", IPP_TAG_ZERO);
+    ippDelete(response);
+    return ready;
+}
+
 void Scheduler::add_queue(const std::string& name)
 {
     run({"lpadmin", "-p", name, "-E", "-v", environment("TILL_TEST_PRINTER_URI"), "-m", "everywhere"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!has_media(name)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("queue " + name + " has no media after 10 seconds");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 void Scheduler::reject_jobs(const std::string& queue) { run({"cupsreject", queue}); }
@@ -98,7 +119,13 @@ void Scheduler::wait_until_idle()
     }
 }
 
-std::vector<std::filesystem::path> Scheduler::landed_jobs() { return files_in(environment("TILL_TEST_JOB_DIR")); }
+std::vector<std::filesystem::path> Scheduler::landed_jobs()
+{
+    // Beside each job the printer keeps its print command's (empty) output, <id>-<job name>.prn.
+    auto jobs = files_in(environment("TILL_TEST_JOB_DIR"));
+    std::erase_if(jobs, [](const auto& file) { return file.extension() != ".pdf"; });
+    return jobs;
+}
 
 std::vector<std::filesystem::path> Scheduler::temporary_files() { return files_in(environment("TMPDIR")); }
 

@@ -112,7 +112,8 @@ while :; do
     [ "$attempt" -le 5 ] || { echo "ippeveprinter did not start" >&2; exit 1; }
     port=$(random_port)
     name="Till test roll $$ $port"
-    ippeveprinter -p "$port" -k -d "$root/jobs" -a "$here/receipt_roll_80mm.conf" "$name" \
+    # The command ends each job at once; without one the printer takes seconds per job.
+    ippeveprinter -p "$port" -k -d "$root/jobs" -c /bin/true -a "$here/receipt_roll_80mm.conf" "$name" \
         >"$root/log/printer_log" 2>&1 &
     printer_pid=$!
     tries=0

@@ -42,12 +42,23 @@ std::optional<std::string> query_value(const httplib::Request& request, const ch
 
 std::string path_value(const httplib::Request& request, std::size_t index) { return request.matches[index].str(); }
 
+// httplib decodes these itself; a body in any other encoding would reach the
+// handlers undecoded.
+void check_content_encoding(const httplib::Request& request) {
+    const std::string encoding = request.get_header_value("Content-Encoding");
+    for (const char* readable : {"", "identity", "gzip", "deflate", "br"}) {
+        if (encoding == readable) {
+            return;
+        }
+    }
+    throw ApiError(415, "Codificación del cuerpo no admitida");
+}
+
 class Routes {
 public:
     Routes(httplib::Server& server, AccessControl& access, const FaultInjection& faults)
         : server_(server), access_(access), faults_(faults) {}
 
-    void get(const char* pattern, Handler handler) { server_.Get(pattern, serve(std::move(handler))); }
     void post(const char* pattern, Handler handler) { server_.Post(pattern, serve(std::move(handler))); }
     void get(const char* pattern, OperatorHandler handler) { server_.Get(pattern, serve(signed_in(std::move(handler)))); }
     void post(const char* pattern, OperatorHandler handler) { server_.Post(pattern, serve(signed_in(std::move(handler)))); }
@@ -68,6 +79,7 @@ private:
                 return;
             }
             try {
+                check_content_encoding(request);
                 const Answer answer = handler(request);
                 const auto head = faults.success_head(request.path, {answer.status, answer.message});
                 send_envelope(response, answer.status, head.code, head.message, answer.data);
@@ -151,6 +163,7 @@ void install_tickets(Routes& routes, BackOffice& office) {
         const std::size_t limit = read_limit(query_value(request, "limit"), ticket_page_size, max_page_size);
         return Answer{office.tickets(user, period, limit, query_value(request, "cursor").value_or(""))};
     });
+    // Pay, cancel and repeat take the till's {}; a body that is no JSON object is refused.
     routes.put(R"(/v1/keno4min/tickets/pay/([^/]+))", [&office](const httplib::Request& request, const User& user) {
         read_json_object(request.body);
         return Answer{office.pay(user, path_value(request, 1)), "Ticket pagado correctamente"};

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include "access_control.hpp"
 #include "back_office.hpp"
@@ -27,6 +28,7 @@ using namespace till::backoffice_sim;
 // Rounds already drawn when the simulator starts, so that the television's table
 // of results is full from the first request.
 constexpr int rounds_before_start = 6;
+constexpr std::size_t workers = 32;
 
 int print_password_hash() {
     std::string password;
@@ -38,14 +40,47 @@ int print_password_hash() {
     return 0;
 }
 
+// Set when serving is over, on every way out of serve().
+class FinishedFlag {
+public:
+    explicit FinishedFlag(std::atomic<bool>& flag) : flag_(flag) {}
+    ~FinishedFlag() { flag_ = true; }
+    FinishedFlag(const FinishedFlag&) = delete;
+    FinishedFlag& operator=(const FinishedFlag&) = delete;
+
+private:
+    std::atomic<bool>& flag_;
+};
+
 int serve(const SimOptions& options) {
+    httplib::Server server;
+    std::atomic<bool> finished = false;
+    // The stop signals are caught from here on, before the port is printed, so that
+    // a stop sent as soon as the port is known is not lost. httplib ignores a stop()
+    // that comes before it runs, so an early stop waits for the server to run.
+    const StopSignal stop_signal([&server, &finished] {
+        while (!server.is_running() && !finished) {
+            std::this_thread::sleep_for(std::chrono::milliseconds{5});
+        }
+        server.stop();
+    });
+    const FinishedFlag finished_on_exit(finished);
+
     const UserDirectory directory = UserDirectory::load(options.data_file);
     const Instant origin = now() - options.round_length * (rounds_before_start - 1);
     BackOffice office(directory, RoundSchedule{origin, options.round_length, options.closed_part});
     AccessControl access(directory);
     const FaultInjection faults(options.faults);
 
-    httplib::Server server;
+    // httplib's default, SO_REUSEPORT, would let a second simulator share a port in
+    // use and split the requests between the two.
+    server.set_socket_options([](int socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    // Each keep-alive connection holds a worker; httplib's default of eight would make
+    // a till with many open connections wait for a free one. httplib owns the queue.
+    server.new_task_queue = [] { return new httplib::ThreadPool(workers); };
     install_http_api(server, office, access, faults);
     const std::string host = "127.0.0.1";
     const int port = options.port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, options.port) ? options.port : -1);
@@ -54,19 +89,7 @@ int serve(const SimOptions& options) {
         return 1;
     }
     std::cout << port << '\n' << "Back office listening on http://localhost:" << port << "/v1" << std::endl;
-
-    std::atomic<bool> finished = false;
-    // A stop that comes before the server runs waits for it: httplib ignores an
-    // earlier stop() and would then run for ever.
-    const StopSignal stop_signal([&server, &finished] {
-        while (!server.is_running() && !finished) {
-            std::this_thread::sleep_for(std::chrono::milliseconds{5});
-        }
-        server.stop();
-    });
-    const bool served = server.listen_after_bind();
-    finished = true;
-    return served ? 0 : 1;
+    return server.listen_after_bind() ? 0 : 1;
 }
 
 } // namespace

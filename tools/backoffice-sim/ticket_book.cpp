@@ -1,6 +1,7 @@
 #include "ticket_book.hpp"
 
 #include <charconv>
+#include <cstdint>
 
 #include "api_error.hpp"
 

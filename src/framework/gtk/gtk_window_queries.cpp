@@ -114,6 +114,12 @@ void deliver_event(WindowEntry& window, int callback, const nlohmann::json& even
 
 } // namespace gtk
 
+void AppHandle::call_back(std::string_view label, int callback, const nlohmann::json& payload) const
+{
+    if (auto* window = state_->find_window(label))
+        gtk::deliver_event(*window, callback, payload);
+}
+
 void AppHandle::emit(const std::string& event, const nlohmann::json& payload, std::optional<std::string> target) const
 {
     const nlohmann::json message{{"event", event}, {"payload", payload}};

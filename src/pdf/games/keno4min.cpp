@@ -92,7 +92,7 @@ class TicketPage {
     void centred_text(std::string_view utf8, double from_top) {
         text(utf8, text_size, centred_text_x(g_.width, utf8.size()), from_top);
     }
-    void rule(double from_top) {
+    void draw_rule(double from_top) {
         document_.line({margin, g_.height - from_top}, {g_.width - margin, g_.height - from_top},
                        rule_width_points);
     }
@@ -128,14 +128,14 @@ void draw_bet_lines(TicketPage& page, const std::vector<commands::Bet>& bets, do
                       format_money(bet.money * multiplier) + " COP*",
                   text_size, margin, d);
         d += 1.5;
-        page.rule(d);
+        page.draw_rule(d);
         d += 4;
     }
 }
 
 std::vector<std::uint8_t> lay_out(const commands::Keno4MinTicket& ticket,
                                   const commands::PdfSettings& settings) {
-    const std::shared_ptr<const EncodedImage> logo = logo_image();
+    const std::shared_ptr<const EncodedImage> logo = LOGO_IMAGE.get();
     const Geometry g = geometry_of(ticket, settings, logo.get());
     auto qr = std::make_shared<const EncodedImage>(encode_image(qr_code_image(
         std::string(deployment::verification_site) + std::string(verify_path) + ticket.id,
@@ -171,7 +171,7 @@ std::vector<std::uint8_t> lay_out(const commands::Keno4MinTicket& ticket,
         page.centred_text(verify_hint, d);
         d += 3;
     }
-    page.rule(d);
+    page.draw_rule(d);
     d += 3.8;
 
     draw_bet_lines(page, ticket.bets, d);

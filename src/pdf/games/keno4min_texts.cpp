@@ -49,10 +49,11 @@ std::string format_money(double amount) {
 }
 
 std::string format_multiplier(double multiplier) {
+    // Room for any double written out in full.
     std::array<char, 400> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                            multiplier, std::chars_format::fixed);
-    return error == std::errc{} ? std::string(buffer.data(), end) : std::string("0");
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), multiplier,
+                                       std::chars_format::fixed);
+    return {buffer.data(), written.ptr};
 }
 
 std::string format_ticket_date(std::chrono::sys_time<std::chrono::nanoseconds> when) {

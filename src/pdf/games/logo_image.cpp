@@ -18,9 +18,11 @@ std::shared_ptr<const EncodedImage> decode_logo() {
 
 } // namespace
 
-std::shared_ptr<const EncodedImage> logo_image() {
-    static const std::shared_ptr<const EncodedImage> logo = decode_logo();
-    return logo;
+const OnceDecodedLogo LOGO_IMAGE;
+
+std::shared_ptr<const EncodedImage> OnceDecodedLogo::get() const {
+    std::call_once(decoded_, [this] { logo_ = decode_logo(); });
+    return logo_;
 }
 
 } // namespace till::pdf::games

@@ -15,7 +15,9 @@ export default {
 		for (let i = 0; i < RAYS; i++) {
 			const a = (i / RAYS) * 2 * Math.PI;
 			const b = a + Math.PI / RAYS;
-			rays.push(`M${cx} ${cy} L${cx + reach * Math.cos(a)} ${cy + reach * Math.sin(a)} L${cx + reach * Math.cos(b)} ${cy + reach * Math.sin(b)} Z`);
+			rays.push(
+				`M${cx} ${cy} L${cx + reach * Math.cos(a)} ${cy + reach * Math.sin(a)} L${cx + reach * Math.cos(b)} ${cy + reach * Math.sin(b)} Z`
+			);
 		}
 		return `<svg xmlns="http://www.w3.org/2000/svg" width="${WIDTH}" height="${HEIGHT}">
 	<defs>

@@ -13,13 +13,40 @@ function ball(x, y, r, colour, number) {
 function die(x, y, size, angle, face) {
 	const pips = {
 		1: [[0, 0]],
-		2: [[-1, -1], [1, 1]],
-		3: [[-1, -1], [0, 0], [1, 1]],
-		4: [[-1, -1], [1, -1], [-1, 1], [1, 1]],
-		5: [[-1, -1], [1, -1], [0, 0], [-1, 1], [1, 1]],
-		6: [[-1, -1], [1, -1], [-1, 0], [1, 0], [-1, 1], [1, 1]]
+		2: [
+			[-1, -1],
+			[1, 1]
+		],
+		3: [
+			[-1, -1],
+			[0, 0],
+			[1, 1]
+		],
+		4: [
+			[-1, -1],
+			[1, -1],
+			[-1, 1],
+			[1, 1]
+		],
+		5: [
+			[-1, -1],
+			[1, -1],
+			[0, 0],
+			[-1, 1],
+			[1, 1]
+		],
+		6: [
+			[-1, -1],
+			[1, -1],
+			[-1, 0],
+			[1, 0],
+			[-1, 1],
+			[1, 1]
+		]
 	}[face];
-	const dots = pips.map(([px, py]) => `<circle cx="${px * size * 0.27}" cy="${py * size * 0.27}" r="${size * 0.08}" fill="#222"/>`);
+	const dots = pips.map(
+		([px, py]) => `<circle cx="${px * size * 0.27}" cy="${py * size * 0.27}" r="${size * 0.08}" fill="#222"/>`
+	);
 	return `<g transform="translate(${x} ${y}) rotate(${angle})"><rect x="${-size / 2}" y="${-size / 2}" width="${size}" height="${size}" rx="${size * 0.18}" fill="#fff" stroke="#ddd" stroke-width="4"/>${dots.join('')}</g>`;
 }
 

@@ -15,7 +15,9 @@ export default {
 			const a = (i / BULBS) * 2 * Math.PI;
 			const x = cx + 330 * Math.cos(a);
 			const y = cy + 330 * Math.sin(a);
-			bulbs.push(`<circle cx="${x}" cy="${y}" r="26" fill="url(#halo)"/><circle cx="${x}" cy="${y}" r="13" fill="#fff6c4"/>`);
+			bulbs.push(
+				`<circle cx="${x}" cy="${y}" r="26" fill="url(#halo)"/><circle cx="${x}" cy="${y}" r="13" fill="#fff6c4"/>`
+			);
 		}
 		return `<svg xmlns="http://www.w3.org/2000/svg" width="${WIDTH}" height="${HEIGHT}">
 	<defs>

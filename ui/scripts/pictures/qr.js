@@ -15,8 +15,7 @@ export default {
 		const count = modules.size + quiet * 2;
 		const cells = [];
 		for (let y = 0; y < modules.size; y++)
-			for (let x = 0; x < modules.size; x++)
-				if (modules.get(y, x)) cells.push(`M${x + quiet} ${y + quiet}h1v1h-1z`);
+			for (let x = 0; x < modules.size; x++) if (modules.get(y, x)) cells.push(`M${x + quiet} ${y + quiet}h1v1h-1z`);
 		return `<svg xmlns="http://www.w3.org/2000/svg" width="${SIZE}" height="${SIZE}" viewBox="0 0 ${count} ${count}" shape-rendering="crispEdges">
 	<rect width="${count}" height="${count}" fill="#fff"/><path d="${cells.join('')}" fill="#000"/>
 </svg>`;

@@ -72,7 +72,7 @@ std::optional<std::vector<std::uint8_t>> read_body(const nlohmann::json& config)
     std::vector<std::uint8_t> bytes;
     bytes.reserve(found->size());
     for (const auto& byte : *found) {
-        if (!byte.is_number_unsigned() || byte.get<std::uint64_t>() > 255) {
+        if (!byte.is_number_integer() || byte.get<std::int64_t>() < 0 || byte.get<std::int64_t>() > 255) {
             throw HttpError("clientConfig.data must hold numbers from 0 to 255");
         }
         bytes.push_back(byte.get<std::uint8_t>());
@@ -85,10 +85,10 @@ std::optional<std::chrono::milliseconds> read_connect_timeout(const nlohmann::js
     if (found == config.end() || found->is_null()) {
         return std::nullopt;
     }
-    if (!found->is_number_unsigned()) {
+    if (!found->is_number_integer() || found->get<std::int64_t>() < 0) {
         throw HttpError("clientConfig.connectTimeout must be a whole number of milliseconds");
     }
-    return std::chrono::milliseconds(found->get<std::uint64_t>());
+    return std::chrono::milliseconds(found->get<std::int64_t>());
 }
 
 } // namespace

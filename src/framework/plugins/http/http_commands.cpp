@@ -13,8 +13,8 @@ namespace {
 
 ResourceId rid_of(const nlohmann::json& args) {
     const auto found = args.is_object() ? args.find("rid") : args.end();
-    if (!args.is_object() || found == args.end() || !found->is_number_unsigned() ||
-        found->get<std::uint64_t>() > std::numeric_limits<ResourceId>::max()) {
+    if (!args.is_object() || found == args.end() || !found->is_number_integer() || found->get<std::int64_t>() < 0 ||
+        found->get<std::int64_t>() > std::numeric_limits<ResourceId>::max()) {
         throw HttpError("the argument rid must be a resource id");
     }
     return found->get<ResourceId>();

@@ -32,7 +32,8 @@ std::string text_argument(const nlohmann::json& args, const char* name) {
 
 std::shared_ptr<Store> store_of(const StoreRegistry& registry, const nlohmann::json& args) {
     const auto& rid = argument(args, "rid");
-    if (!rid.is_number_unsigned() || rid.get<std::uint64_t>() > std::numeric_limits<ResourceId>::max()) {
+    if (!rid.is_number_integer() || rid.get<std::int64_t>() < 0 ||
+        rid.get<std::int64_t>() > std::numeric_limits<ResourceId>::max()) {
         throw StoreError("the argument rid must be a resource id");
     }
     return registry.store(rid.get<ResourceId>());

@@ -52,7 +52,7 @@ struct Transfer {
     CURL* curl;
     std::vector<std::uint8_t> body;
     bool too_large = false;
-    std::exception_ptr callback_failure;
+    std::exception_ptr failure;
 };
 
 std::size_t receive(char* data, std::size_t, std::size_t length, void* user)
@@ -62,23 +62,22 @@ std::size_t receive(char* data, std::size_t, std::size_t length, void* user)
         transfer.too_large = true;
         return 0;
     }
-    curl_off_t announced = -1;
-    curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-    // libcurl has already refused an announced length over the limit.
-    if (transfer.body.empty() && announced > 0)
-        transfer.body.reserve(static_cast<std::size_t>(announced));
-    transfer.body.insert(transfer.body.end(), data, data + length);
+    // An exception must not cross libcurl's C frames: keep it and stop the transfer.
+    try {
+        curl_off_t announced = -1;
+        curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        // libcurl has already refused an announced length over the limit.
+        if (transfer.body.empty() && announced > 0)
+            transfer.body.reserve(static_cast<std::size_t>(announced));
+        transfer.body.insert(transfer.body.end(), data, data + length);
 
-    long status = 0;
-    curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
-    if (transfer.request.on_chunk && status / 100 == 2) {
-        // An exception must not cross libcurl's C frames: keep it and stop the transfer.
-        try {
+        long status = 0;
+        curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
+        if (transfer.request.on_chunk && status / 100 == 2)
             transfer.request.on_chunk(length, announced >= 0 ? std::optional<std::uint64_t>(announced) : std::nullopt);
-        } catch (...) {
-            transfer.callback_failure = std::current_exception();
-            return 0;
-        }
+    } catch (...) {
+        transfer.failure = std::current_exception();
+        return 0;
     }
     return length;
 }
@@ -144,10 +143,10 @@ HttpsResponse HttpsClient::get(const std::string& address, const HttpsRequest& r
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, stall_time_limit_seconds);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(request.time_limit.count()));
-    if (extra_trust_) {
-        curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &ExtraTrust::add_to_context);
-        curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, extra_trust_.get());
-    }
+    if (extra_trust_
+        && (curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &ExtraTrust::add_to_context) != CURLE_OK
+            || curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, extra_trust_.get()) != CURLE_OK))
+        throw UpdaterError("could not fetch " + request.what + ": this HTTPS library cannot take an extra CA file");
 
     // Redirects are followed here rather than by libcurl so that each new address
     // is checked for https and refused with a text that names it.
@@ -160,8 +159,8 @@ HttpsResponse HttpsClient::get(const std::string& address, const HttpsRequest& r
         error_text[0] = '\0';
         curl_easy_setopt(handle, CURLOPT_URL, current.c_str());
         const CURLcode result = curl_easy_perform(handle);
-        if (transfer.callback_failure)
-            std::rethrow_exception(transfer.callback_failure);
+        if (transfer.failure)
+            std::rethrow_exception(transfer.failure);
         if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED)
             throw UpdaterError(request.what + " is larger than the limit of " + std::to_string(request.max_body_bytes) + " bytes");
         if (result != CURLE_OK)

@@ -19,7 +19,11 @@ function header(request: { headers: [string, string][] }, name: string): string 
 }
 
 async function sign_in_token(): Promise<string> {
-	const answer = (await apiClient.post('auth/signin', { username: SELLER.username, password: SELLER.password, client: 'Orvane' })) as {
+	const answer = (await apiClient.post('auth/signin', {
+		username: SELLER.username,
+		password: SELLER.password,
+		client: 'Orvane'
+	})) as {
 		data: { access_token: string };
 	};
 	return answer.data.access_token;
@@ -36,12 +40,15 @@ beforeEach(() => {
 });
 
 describe('apiClient against the simulator', () => {
-	it.each(['/keno4min/games/active', 'keno4min/games/active'])('joins %s to the base address with one "/"', async (path) => {
-		host.store('store.bin').set('access_token', await sign_in_token());
-		const answer = await apiClient.get(path);
-		expect(host.requests.at(-1)!.url).toBe(`${sim.base_url}/keno4min/games/active`);
-		expect(answer).toMatchObject({ code: 200, data: { round: expect.any(Number) } });
-	});
+	it.each(['/keno4min/games/active', 'keno4min/games/active'])(
+		'joins %s to the base address with one "/"',
+		async (path) => {
+			host.store('store.bin').set('access_token', await sign_in_token());
+			const answer = await apiClient.get(path);
+			expect(host.requests.at(-1)!.url).toBe(`${sim.base_url}/keno4min/games/active`);
+			expect(answer).toMatchObject({ code: 200, data: { round: expect.any(Number) } });
+		}
+	);
 
 	it('sends the stored token as a bearer token, read afresh at every request', async () => {
 		const store = host.store('store.bin');
@@ -60,7 +67,9 @@ describe('apiClient against the simulator', () => {
 		{ name: 'a token that is no text', token: 42 }
 	])('with $name sends no Authorization, and the 401 sends the window to /login', async ({ token }) => {
 		if (token !== undefined) host.store('store.bin').set('access_token', token);
-		await expect(apiClient.get('keno4min/games/active')).rejects.toThrow(new Error('Sesión expirada o acceso denegado'));
+		await expect(apiClient.get('keno4min/games/active')).rejects.toThrow(
+			new Error('Sesión expirada o acceso denegado')
+		);
 		expect(header(host.requests.at(-1)!, 'Authorization')).toBeUndefined();
 		expect(navigation.goto).toHaveBeenCalledWith('/login');
 	});
@@ -82,7 +91,9 @@ describe('apiClient against the simulator', () => {
 	});
 
 	it('lets the caller replace a header of the client', async () => {
-		await apiClient.get('keno4min/games/active', { headers: { Authorization: 'Bearer from-caller' } }).catch(() => undefined);
+		await apiClient
+			.get('keno4min/games/active', { headers: { Authorization: 'Bearer from-caller' } })
+			.catch(() => undefined);
 		expect(header(host.requests.at(-1)!, 'Authorization')).toBe('Bearer from-caller');
 	});
 
@@ -124,16 +135,20 @@ describe('apiClient answers the simulator never gives', () => {
 	beforeAll(async () => {
 		peer = await start_fake_peer({
 			'no-content': (_, response) => response.writeHead(204).end(),
-			'zero-length': (_, response) => response.writeHead(200, { 'Content-Type': 'application/json', 'Content-Length': '0' }).end(),
+			'zero-length': (_, response) =>
+				response.writeHead(200, { 'Content-Type': 'application/json', 'Content-Length': '0' }).end(),
 			'plain-text': (_, response) => response.writeHead(200, { 'Content-Type': 'text/plain' }).end('{"code":200}'),
 			'no-type': (_, response) => response.writeHead(200).end('{"code":200}'),
 			'json-charset': (_, response) =>
 				response.writeHead(200, { 'Content-Type': 'application/json; charset=utf-8' }).end('{"code":200,"data":"ñ"}'),
 			'broken-json': (_, response) => response.writeHead(200, { 'Content-Type': 'application/json' }).end('{"code":'),
 			'error-without-message': (_, response) =>
-				response.writeHead(422, 'Unprocessable', { 'Content-Type': 'application/json' }).end('{"code":422,"message":""}'),
+				response
+					.writeHead(422, 'Unprocessable', { 'Content-Type': 'application/json' })
+					.end('{"code":422,"message":""}'),
 			'error-without-status-text': (_, response) => response.writeHead(502, '').end('not json'),
-			forbidden: (_, response) => response.writeHead(403, { 'Content-Type': 'application/json' }).end('{"message":"no"}')
+			forbidden: (_, response) =>
+				response.writeHead(403, { 'Content-Type': 'application/json' }).end('{"message":"no"}')
 		});
 	});
 	afterAll(() => peer.stop());
@@ -141,15 +156,18 @@ describe('apiClient answers the simulator never gives', () => {
 		env.PUBLIC_BASE_URL = peer.base_url;
 	});
 
-	it.each(['no-content', 'zero-length', 'plain-text', 'no-type'])('a 2xx answer "%s" yields an empty object', async (path) => {
-		await expect(apiClient.get(path)).resolves.toEqual({});
-	});
+	it.each(['no-content', 'zero-length', 'plain-text', 'no-type'])(
+		'a 2xx answer "%s" yields an empty object',
+		async (path) => {
+			await expect(apiClient.get(path)).resolves.toEqual({});
+		}
+	);
 
 	it('reads a JSON answer whose type carries a charset', async () => {
 		await expect(apiClient.get('json-charset')).resolves.toEqual({ code: 200, data: 'ñ' });
 	});
 
-	it('a body that claims JSON and does not parse fails with the reader\'s own text', async () => {
+	it("a body that claims JSON and does not parse fails with the reader's own text", async () => {
 		const error = (await apiClient.get('broken-json').catch((e: unknown) => e)) as Error;
 		expect(error).toBeInstanceOf(SyntaxError);
 		expect(error.message).not.toBe('Error desconocido');

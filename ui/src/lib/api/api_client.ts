@@ -1,5 +1,6 @@
 import { goto } from '$app/navigation';
 import { fetch } from '$lib/host/http';
+import { SIGN_IN } from '$lib/routes';
 import { read_access_token } from '$lib/session/session_store';
 import { REQUEST_FAILED, SESSION_EXPIRED, UNKNOWN_ERROR } from './api_error_texts';
 import { base_url } from './base_url';
@@ -54,7 +55,7 @@ async function send(method: Method, path: string, data: unknown, options: Reques
 	const response = await fetch(address(path), { method, headers, body, signal: options.signal });
 
 	if (response.status === 401 || response.status === 403) {
-		void goto('/login');
+		void goto(SIGN_IN);
 		throw new Error(SESSION_EXPIRED);
 	}
 	if (!response.ok) throw new Error(await failure_text(response));

@@ -7,10 +7,25 @@ describe('expect_code', () => {
 	});
 
 	it.each([
-		{ name: 'another code', answer: { code: 200, message: 'Ronda cerrada', data: null }, fixed: undefined, text: 'Ronda cerrada' },
+		{
+			name: 'another code',
+			answer: { code: 200, message: 'Ronda cerrada', data: null },
+			fixed: undefined,
+			text: 'Ronda cerrada'
+		},
 		{ name: 'an empty answer', answer: {}, fixed: undefined, text: '' },
-		{ name: 'a fixed text over the message', answer: { code: 500, message: 'boom' }, fixed: 'Failed to get ticket', text: 'Failed to get ticket' },
-		{ name: 'an empty answer with a fixed text', answer: {}, fixed: 'Failed to fetch performance report', text: 'Failed to fetch performance report' }
+		{
+			name: 'a fixed text over the message',
+			answer: { code: 500, message: 'boom' },
+			fixed: 'Failed to get ticket',
+			text: 'Failed to get ticket'
+		},
+		{
+			name: 'an empty answer with a fixed text',
+			answer: {},
+			fixed: 'Failed to fetch performance report',
+			text: 'Failed to fetch performance report'
+		}
 	])('fails on $name', ({ answer, fixed, text }) => {
 		expect(() => expect_code(answer, 201, fixed)).toThrowError(new Error(text));
 	});

@@ -47,7 +47,11 @@ describe('services against the simulator', () => {
 	it('signIn returns the user record and a token', async () => {
 		const session = await authService.signIn(SELLER.username, SELLER.password);
 		expect(session.access_token).toEqual(expect.any(String));
-		expect(session.user).toMatchObject({ userId: SELLER.userId, isActive: true, metadata: { club_id: SELLER.club_id } });
+		expect(session.user).toMatchObject({
+			userId: SELLER.userId,
+			isActive: true,
+			metadata: { club_id: SELLER.club_id }
+		});
 	});
 
 	it('signIn of an inactive operator still succeeds; the guard turns them away', async () => {
@@ -103,11 +107,14 @@ describe('services against the simulator', () => {
 		await ticketService.create_ticket(original, { bets: BETS });
 		const copy = ulid();
 		const repeat = await ticketService.repeat_ticket(copy, original);
-		expect(repeat).toMatchObject({ code: 201, data: { bets: BETS, cupon: expect.any(String), round: expect.any(Number) } });
+		expect(repeat).toMatchObject({
+			code: 201,
+			data: { bets: BETS, cupon: expect.any(String), round: expect.any(Number) }
+		});
 		await expect(ticketService.get_ticket(copy)).resolves.toMatchObject({ id: copy, bets: BETS });
 	});
 
-	it('cancels a pending ticket, with the service\'s message for the notice', async () => {
+	it("cancels a pending ticket, with the service's message for the notice", async () => {
 		const id = ulid();
 		await ticketService.create_ticket(id, { bets: BETS });
 		const answer = await ticketService.cancel_ticket(id);
@@ -125,7 +132,10 @@ describe('services against the simulator', () => {
 	it('pays all the winning tickets of a period', async () => {
 		const { start, end } = today();
 		const answer = await ticketService.pay_all_tickets(start, end);
-		expect(answer).toMatchObject({ code: 200, data: { ticketsPaid: expect.any(Number), totalPaid: expect.any(Number) } });
+		expect(answer).toMatchObject({
+			code: 200,
+			data: { ticketsPaid: expect.any(Number), totalPaid: expect.any(Number) }
+		});
 	});
 
 	it('pages the ticket list by the cursor the service hands out', async () => {
@@ -139,7 +149,7 @@ describe('services against the simulator', () => {
 		expect(ids.size).toBe(first.data.tickets.length + second.data.tickets.length);
 	});
 
-	it('a ticket that does not exist fails with the service\'s message', async () => {
+	it("a ticket that does not exist fails with the service's message", async () => {
 		const error = (await ticketService.get_ticket(ulid()).catch((e: unknown) => e)) as Error;
 		expect(error.message).not.toMatch(/^(|Failed to get ticket|Error desconocido)$/);
 	});
@@ -156,7 +166,11 @@ describe('services when the envelope carries an unexpected code', () => {
 		env.PUBLIC_BASE_URL = sim.base_url;
 		const host = install_host_stub();
 		// signIn itself refuses the unexpected code, so the token is taken from the raw answer.
-		const answer = (await apiClient.post('auth/signin', { username: SELLER.username, password: SELLER.password, client: 'Orvane' })) as {
+		const answer = (await apiClient.post('auth/signin', {
+			username: SELLER.username,
+			password: SELLER.password,
+			client: 'Orvane'
+		})) as {
 			data: { access_token: string };
 		};
 		host.store('store.bin').set('access_token', answer.data.access_token);
@@ -165,7 +179,15 @@ describe('services when the envelope carries an unexpected code', () => {
 	const { start, end } = today();
 	it.each([
 		{ name: 'getProfit', call: () => profitService.getProfit(start, end), text: 'Failed to fetch performance report' },
-		{ name: 'get_ticket', call: () => ticketService.get_ticket(ulid()), text: 'Failed to get ticket' }
+		{
+			name: 'get_ticket',
+			call: async () => {
+				const id = ulid();
+				await ticketService.create_ticket(id, { bets: BETS });
+				return ticketService.get_ticket(id);
+			},
+			text: 'Failed to get ticket'
+		}
 	])('$name fails with its fixed text', async ({ call, text }) => {
 		await expect(call()).rejects.toThrow(new Error(text));
 	});

@@ -9,7 +9,11 @@ const TICKETS_PER_PAGE = 15;
 // Identifiers and the cursor come from the back office and are encoded, so none can change the request.
 export const ticketService = {
 	async get_ticket(id: string, options?: RequestOptions): Promise<Ticket> {
-		return expect_code(await apiClient.get(`keno4min/tickets/${encodeURIComponent(id)}`, options), 200, 'Failed to get ticket');
+		return expect_code(
+			await apiClient.get(`keno4min/tickets/${encodeURIComponent(id)}`, options),
+			200,
+			'Failed to get ticket'
+		);
 	},
 
 	async get_tickets(
@@ -28,7 +32,10 @@ export const ticketService = {
 	},
 
 	async repeat_ticket(newId: string, ticketId: string): Promise<ApiResponse<RepeatedTicket>> {
-		return (await apiClient.put(`keno4min/tickets/${encodeURIComponent(ticketId)}/repeat/${encodeURIComponent(newId)}`, {})) as ApiResponse<RepeatedTicket>;
+		return (await apiClient.put(
+			`keno4min/tickets/${encodeURIComponent(ticketId)}/repeat/${encodeURIComponent(newId)}`,
+			{}
+		)) as ApiResponse<RepeatedTicket>;
 	},
 
 	async pay_ticket(id: string): Promise<ApiResponse> {

@@ -1,8 +1,7 @@
 import { goto } from '$app/navigation';
+import { KENO_TERMINAL } from '$lib/routes';
 import { authService } from '$lib/services/auth_service';
 import { save_session } from './session_store';
-
-export const KENO_TERMINAL = '/orvane/games/keno/keno4min';
 
 /** Signs the operator in, keeps the session for every window and opens the terminal. */
 export async function sign_in(username: string, password: string): Promise<void> {

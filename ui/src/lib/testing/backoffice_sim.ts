@@ -8,14 +8,14 @@ import { createInterface } from 'node:readline';
 export const SELLER = { username: 'laura', password: 'clave-de-prueba', userId: 'u-test-1', club_id: 'club-prueba' };
 export const INACTIVE_SELLER = { username: 'pedro', password: 'otra-clave', userId: 'u-test-2' };
 
-const CANDIDATES = ['../build/tools/backoffice-sim/backoffice-sim', '../build-ci/tools/backoffice-sim/backoffice-sim'];
-
+// The simulator is part of the till's CMake build; its folder is the one tools/test.sh uses.
 function simulator_path(): string {
 	const configured = process.env.BACKOFFICE_SIM;
 	if (configured) return resolve(configured);
-	const found = CANDIDATES.map((candidate) => resolve(candidate)).find((candidate) => existsSync(candidate));
-	if (!found) {
-		throw new Error(`backoffice-sim not found: build it, or set BACKOFFICE_SIM to its path (looked in ${CANDIDATES.join(', ')})`);
+	const build = resolve(process.env.TILL_BUILD_DIR ?? '../build');
+	const found = join(build, 'tools/backoffice-sim/backoffice-sim');
+	if (!existsSync(found)) {
+		throw new Error(`backoffice-sim not found at ${found}: build it, or set BACKOFFICE_SIM to its path`);
 	}
 	return found;
 }

@@ -5,7 +5,9 @@ import type { AddressInfo } from 'node:net';
 
 export type Handler = (request: IncomingMessage, response: ServerResponse) => void;
 
-export async function start_fake_peer(routes: Record<string, Handler>): Promise<{ base_url: string; stop(): Promise<void> }> {
+export async function start_fake_peer(
+	routes: Record<string, Handler>
+): Promise<{ base_url: string; stop(): Promise<void> }> {
 	const server = createServer((request, response) => {
 		const path = (request.url ?? '').replace(/^\/v1\//, '').split('?')[0] ?? '';
 		const handler = routes[path];

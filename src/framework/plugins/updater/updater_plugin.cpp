@@ -1,0 +1,150 @@
+#include "framework/plugins/updater/updater_plugin.hpp"
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include "framework/blocking_answer.hpp"
+#include "framework/core/plugin_args.hpp"
+#include "framework/main_thread.hpp"
+#include "framework/plugins/updater/updater.hpp"
+#include "framework/plugins/updater/updater_error.hpp"
+
+namespace till::framework::plugins {
+
+namespace {
+
+using framework::updater::Update;
+using framework::updater::Updater;
+using framework::updater::UpdaterError;
+using framework::updater::VerifiedPackage;
+
+nlohmann::json describe(int rid, const Update& update)
+{
+    return {{"rid", rid},
+            {"currentVersion", update.current_version},
+            {"version", update.version},
+            {"date", update.date ? nlohmann::json(*update.date) : nlohmann::json(nullptr)},
+            {"body", update.notes ? nlohmann::json(*update.notes) : nlohmann::json(nullptr)},
+            {"rawJson", update.raw_json}};
+}
+
+// What page script holds between its calls: offered updates and verified packages.
+class Offers {
+public:
+    int add(Update update)
+    {
+        std::lock_guard lock(mutex_);
+        updates_.emplace(next_, std::move(update));
+        return next_++;
+    }
+    Update update(int rid) const
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = updates_.find(rid);
+        if (it == updates_.end())
+            throw UpdaterError("no update with the id " + std::to_string(rid));
+        return it->second;
+    }
+    void keep(int rid, std::shared_ptr<VerifiedPackage> package)
+    {
+        std::lock_guard lock(mutex_);
+        packages_[rid] = std::move(package);
+    }
+    std::shared_ptr<VerifiedPackage> package(int rid) const
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = packages_.find(rid);
+        if (it == packages_.end())
+            throw UpdaterError("the update " + std::to_string(rid) + " has not been downloaded");
+        return it->second;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::map<int, Update> updates_;
+    std::map<int, std::shared_ptr<VerifiedPackage>> packages_;
+    int next_ = 1;
+};
+
+class UpdaterPlugin final : public Plugin {
+public:
+    std::string_view name() const override { return "updater"; }
+
+    void initialize(AppHandle app) override
+    {
+        const auto& plugins = app.context().config.plugins;
+        const auto section = plugins.find("updater");
+        if (section == plugins.end())
+            throw UpdaterError("the packaged configuration has no updater section");
+        framework::updater::UpdaterOptions options;
+        // A test feed's own certificate authority; certificate checks stay on.
+        if (const char* ca = std::getenv("ORVANE_UPDATER_CA_FILE"); ca && *ca)
+            options.extra_ca_file = ca;
+        updater_ = std::make_shared<Updater>(framework::updater::UpdaterSettings::from_json(section->second),
+                                             app.context().config.version.text(), std::move(options));
+        app_.emplace(std::move(app));
+    }
+
+    void handle(PluginCall call) override
+    {
+        auto& request = call.request;
+        const std::string label = request.window_label;
+        if (call.command == "check") {
+            return answer_on_pool(std::move(request.reply), [updater = updater_, offers = offers_]() -> nlohmann::json {
+                auto update = updater->check();
+                if (!update)
+                    return nullptr;
+                const int rid = offers->add(*update);
+                return describe(rid, *update);
+            });
+        }
+        const auto rid = core::integer_arg(request.args, "rid");
+        if (!rid)
+            return request.reply.reject(core::invalid_argument(call.command, "rid", "the id of an update"));
+        const auto progress = progress_callback(label, core::integer_arg(request.args, "onEvent"));
+        const AppHandle app = *app_;
+        const bool download = call.command == "download" || call.command == "download_and_install";
+        const bool install = call.command == "install" || call.command == "download_and_install";
+        if (!download && !install)
+            return request.reply.reject("command " + call.command + " not found");
+
+        answer_on_pool(std::move(request.reply), [=, updater = updater_, offers = offers_, rid = static_cast<int>(*rid)]() -> nlohmann::json {
+            if (download) {
+                progress({{"event", "Started"}, {"data", {{"contentLength", nullptr}}}});
+                auto package = std::make_shared<VerifiedPackage>(updater->download(offers->update(rid), [&](std::size_t chunk, std::optional<std::uint64_t>) {
+                    progress({{"event", "Progress"}, {"data", {{"chunkLength", chunk}}}});
+                }));
+                progress({{"event", "Finished"}});
+                offers->keep(rid, std::move(package));
+            }
+            if (install) {
+                updater->install(*offers->package(rid));
+                // The installer runs on its own; this program makes way for it.
+                app.exit(0);
+            }
+            return nullptr;
+        });
+    }
+
+private:
+    std::function<void(const nlohmann::json&)> progress_callback(const std::string& label, std::optional<std::int64_t> callback) const
+    {
+        if (!callback)
+            return [](const nlohmann::json&) {};
+        return [app = *app_, label, id = static_cast<int>(*callback)](const nlohmann::json& event) {
+            // Page script is reached from the main thread only.
+            dispatch_to_main([app, label, id, event] { app.call_back(label, id, event); });
+        };
+    }
+
+    std::optional<AppHandle> app_;
+    std::shared_ptr<Updater> updater_;
+    std::shared_ptr<Offers> offers_ = std::make_shared<Offers>();
+};
+
+} // namespace
+
+std::unique_ptr<Plugin> make_updater_plugin() { return std::make_unique<UpdaterPlugin>(); }
+
+} // namespace till::framework::plugins

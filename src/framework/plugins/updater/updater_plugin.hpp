@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+#include "framework/plugin.hpp"
+
+namespace till::framework::plugins {
+
+// Checks the signed update feed, downloads and verifies a package, starts its
+// installer and ends the program with exit code 0.
+std::unique_ptr<Plugin> make_updater_plugin();
+
+} // namespace till::framework::plugins
