@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/permissions.hpp"
+#include "framework/semantic_version.hpp"
 
 namespace till::framework {
 
@@ -44,16 +45,10 @@ struct BuildSettings {
     std::vector<std::string> icons;
 };
 
-struct SemVer {
-    std::uint64_t major = 0, minor = 0, patch = 0;
-    std::string pre_release;
-    std::string text() const;
-};
-
 struct AppConfig {
     std::string identifier;
     std::string product_name;
-    SemVer version;
+    SemanticVersion version;
     std::vector<WindowConfig> windows;
     SecuritySettings security;
     std::map<std::string, nlohmann::json> plugins; // plugin name -> its settings
@@ -62,7 +57,7 @@ struct AppConfig {
 
 struct PackageInfo {
     std::string name;
-    SemVer version;
+    SemanticVersion version;
     std::string authors;
     std::string description;
     std::string crate_name;
@@ -84,10 +79,5 @@ struct AppContext {
     const AssetTable* assets = nullptr; // static data of the executable
     PermissionTable permissions;
 };
-
-// Reads "1.2.3" or "1.2.3-rc.1"; throws std::invalid_argument otherwise.
-SemVer parse_semver(const std::string& text);
-// Semantic version precedence: -1, 0 or 1.
-int compare(const SemVer& a, const SemVer& b);
 
 } // namespace till::framework

@@ -65,7 +65,7 @@ AppConfig read_app_config(const json& document)
     AppConfig config;
     config.identifier = document.at("identifier").get<std::string>();
     config.product_name = document.at("productName").get<std::string>();
-    config.version = parse_semver(document.at("version").get<std::string>());
+    config.version = SemanticVersion::parse(document.at("version").get<std::string>());
 
     const json& build = document.at("build");
     config.build.frontend_dist = text_or(build, "frontendDist");
@@ -91,7 +91,7 @@ PackageInfo read_package_info(const json& document)
 {
     const json& package = document.at("package");
     return PackageInfo{.name = package.at("name").get<std::string>(),
-                       .version = parse_semver(package.at("version").get<std::string>()),
+                       .version = SemanticVersion::parse(package.at("version").get<std::string>()),
                        .authors = text_or(package, "authors"),
                        .description = text_or(package, "description"),
                        .crate_name = text_or(package, "crateName")};

@@ -28,7 +28,7 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
     WebKitApplicationInfo* info = webkit_application_info_new();
     webkit_application_info_set_name(info, app.context.config.product_name.c_str());
     const auto& v = app.context.config.version;
-    webkit_application_info_set_version(info, static_cast<guint64>(v.major), static_cast<guint64>(v.minor), static_cast<guint64>(v.patch));
+    webkit_application_info_set_version(info, v.major(), v.minor(), v.patch());
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), &app);

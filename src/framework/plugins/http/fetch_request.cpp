@@ -1,6 +1,7 @@
 #include "framework/plugins/http/fetch_request.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -92,6 +93,14 @@ std::optional<std::chrono::milliseconds> read_connect_timeout(const nlohmann::js
 }
 
 } // namespace
+
+bool same_header_name(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+bool has_header(const HeaderList& headers, std::string_view name) {
+    return std::ranges::any_of(headers, [&](const auto& header) { return same_header_name(header.first, name); });
+}
 
 FetchRequest read_fetch_request(const nlohmann::json& client_config) {
     if (!client_config.is_object()) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,10 @@
 namespace till::plugins::http {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// Header names compare without regard to case.
+bool same_header_name(std::string_view a, std::string_view b);
+bool has_header(const HeaderList& headers, std::string_view name);
 
 // What page script asks to be sent: `clientConfig` of the fetch command.
 struct FetchRequest {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 
 #include "framework/plugins/http/cancellation.hpp"
@@ -14,13 +13,9 @@ namespace {
 
 constexpr int max_redirects = 10;
 
-bool same_name(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
 void remove_headers(HeaderList& headers, std::initializer_list<std::string_view> names) {
     std::erase_if(headers, [&](const auto& header) {
-        return std::ranges::any_of(names, [&](std::string_view name) { return same_name(header.first, name); });
+        return std::ranges::any_of(names, [&](std::string_view name) { return same_header_name(header.first, name); });
     });
 }
 
@@ -29,7 +24,7 @@ const std::string* location_of(const ExchangeResponse& response) {
     if (std::ranges::find(redirects, response.status) == redirects.end()) {
         return nullptr;
     }
-    const auto found = std::ranges::find_if(response.headers, [](const auto& h) { return same_name(h.first, "Location"); });
+    const auto found = std::ranges::find_if(response.headers, [](const auto& h) { return same_header_name(h.first, "Location"); });
     return found == response.headers.end() ? nullptr : &found->second;
 }
 

@@ -1,8 +1,6 @@
 #include "framework/plugins/http/http_exchange.hpp"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <span>
 #include <string_view>
 
@@ -14,14 +12,6 @@ namespace till::plugins::http {
 namespace {
 
 constexpr auto idle_poll = std::chrono::milliseconds(1000);
-
-bool same_name(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-bool has_header(const HeaderList& headers, std::string_view name) {
-    return std::ranges::any_of(headers, [&](const auto& header) { return same_name(header.first, name); });
-}
 
 std::string_view trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");

@@ -43,7 +43,7 @@ UpdateFeed parse_update_feed(std::string_view body)
     SemanticVersion version;
     try {
         version = SemanticVersion::parse(version_text);
-    } catch (const UpdaterError& error) {
+    } catch (const std::invalid_argument& error) {
         malformed(std::string("\"version\" is ") + error.what());
     }
 

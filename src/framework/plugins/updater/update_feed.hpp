@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/plugins/updater/semantic_version.hpp"
+#include "framework/semantic_version.hpp"
 
 namespace till::framework::updater {
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/plugins/updater/https_client.hpp"
-#include "framework/plugins/updater/semantic_version.hpp"
+#include "framework/semantic_version.hpp"
 #include "framework/plugins/updater/updater_settings.hpp"
 
 namespace till::framework::updater {

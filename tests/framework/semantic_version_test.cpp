@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "framework/plugins/updater/semantic_version.hpp"
-#include "framework/plugins/updater/updater_error.hpp"
+#include "framework/semantic_version.hpp"
 
-namespace till::framework::updater {
+namespace till::framework {
 namespace {
 
 SemanticVersion v(const char* text)
@@ -54,13 +53,13 @@ TEST(SemanticVersion, BuildMetadataTakesNoPartInTheOrder)
 TEST(SemanticVersion, RefusesTextsThatAreNotVersions)
 {
     for (const char* text : {"", "0.1", "0.1.36.1", "v0.1.36", "01.1.36", "0.01.36", "0.1.036", "0.1.x", "0.1.-1",
-                             "0.1.36-", "0.1.36-rc..1", "0.1.36-01", "0.1.36-rc_1", "0.1.36+", "0.1.36+a..b",
+                             "0.1.36-", "0.1.36-al!pha", "0.1.36-rc..1", "0.1.36-01", "0.1.36-rc_1", "0.1.36+", "0.1.36+a..b",
                              " 0.1.36", "0.1.36 ", "18446744073709551616.0.0"}) {
         SCOPED_TRACE(text);
         try {
             SemanticVersion::parse(text);
             ADD_FAILURE() << "accepted";
-        } catch (const UpdaterError& error) {
+        } catch (const std::invalid_argument& error) {
             EXPECT_EQ(std::string(error.what()), std::string("not a semantic version: \"") + text + "\"");
         }
     }
@@ -73,4 +72,4 @@ TEST(SemanticVersion, AcceptsLeadingZerosInAlphanumericIdentifiers)
 }
 
 } // namespace
-} // namespace till::framework::updater
+} // namespace till::framework

@@ -1,12 +1,12 @@
-#include "framework/plugins/updater/semantic_version.hpp"
+#include "framework/semantic_version.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <tuple>
 
-#include "framework/plugins/updater/updater_error.hpp"
+#include <stdexcept>
 
-namespace till::framework::updater {
+namespace till::framework {
 
 namespace {
 
@@ -34,7 +34,7 @@ std::vector<std::string_view> split_dots(std::string_view s)
 
 [[noreturn]] void reject(std::string_view text)
 {
-    throw UpdaterError("not a semantic version: \"" + std::string(text) + "\"");
+    throw std::invalid_argument("not a semantic version: \"" + std::string(text) + "\"");
 }
 
 std::uint64_t parse_core_number(std::string_view part, std::string_view text)
@@ -117,4 +117,4 @@ std::strong_ordering SemanticVersion::operator<=>(const SemanticVersion& other) 
     return pre_release_.size() <=> other.pre_release_.size();
 }
 
-} // namespace till::framework::updater
+} // namespace till::framework
