@@ -1,6 +1,7 @@
 import { apiClient, type RequestOptions } from '$lib/api/api_client';
 import type { ApiResponse, CreatedTicket, PayAllResult, RepeatedTicket, Ticket, TicketPage } from '$lib/api/records';
 import type { Bet } from '$lib/host/records';
+import { print_ticket } from '$lib/tickets/print_ticket';
 import { expect_code } from './envelope';
 
 const TICKETS_PER_PAGE = 15;
@@ -49,5 +50,7 @@ export const ticketService = {
 	async pay_all_tickets(start: Date, end: Date): Promise<ApiResponse<PayAllResult>> {
 		const body = { startDate: start.toISOString(), endDate: end.toISOString() };
 		return (await apiClient.post('keno4min/tickets/pay_all', body)) as ApiResponse<PayAllResult>;
-	}
+	},
+
+	print_ticket
 };

@@ -1,0 +1,127 @@
+"""The six host commands called from a page of the real executable, against real
+peers: a private CUPS scheduler with a receipt printer (started by the wrapper
+script this test runs under) and an SNTP server on loopback."""
+
+import os
+import re
+import shutil
+import subprocess
+import time
+import unittest
+
+from till_harness import Display, Till, WebDriver, wait_for
+
+TILL = os.environ.get("TILL_EXE", "../../build/orvane")
+BUILD = os.environ.get("TILL_BUILD_DIR", "../../build")
+SNTP_SERVER = os.path.join(BUILD, "tools", "sntp-server", "sntp-server")
+
+TICKET = {"id": "01JF3Z8Q4WQ6R4X3V2B1N0M9K8", "round": 4021, "cupon": "000123",
+          "createdAt": "2026-12-16T09:30:00-05:00", "bets": [{"nums": [3, 17, 42], "money": 2000}]}
+SETTINGS = {"printer": {"width": 58, "enabled": True, "device": "Caja", "unit": "mm"},
+            "ticket": {"disableLogo": False, "disableTipsQr": False, "showInfo": True, "textInfo": "Gracias",
+                       "disabledShortVersion": False}}
+
+
+class SntpServer:
+    def __init__(self, offset_ms):
+        self.process = subprocess.Popen([SNTP_SERVER, "--port", "0", "--offset-ms", str(offset_ms)],
+                                        stdout=subprocess.PIPE, text=True)
+        self.port = int(self.process.stdout.readline().strip())
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(5)
+
+
+class HostCommands(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.sntp = SntpServer(-2500)  # the server's clock 2.5 s behind the till's
+        cls.display = Display()
+        cls.till = Till(TILL, cls.display, automation=True,
+                        env={"ORVANE_TIME_SERVER": f"127.0.0.1:{cls.sntp.port}"})
+        wait_for(cls.display.windows, what="the main window")
+        cls.driver = WebDriver(cls.till)
+        subprocess.run(["lpadmin", "-p", "Caja", "-E", "-v", os.environ["TILL_TEST_PRINTER_URI"], "-m", "everywhere"],
+                       check=True)
+        # A new queue takes its media from the printer a moment after lpadmin returns;
+        # until then prints fail. One print that goes through shows it is ready.
+        wait_for(lambda: cls.driver.invoke("print_pdf", {"device": "Caja", "buffer": []}) == ["ok", None],
+                 timeout=60, interval=1, what="the queue to take jobs")
+        for leftover in os.listdir(os.path.join(cls.till.home, "tmp")):
+            os.remove(os.path.join(cls.till.home, "tmp", leftover))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.stop()
+        cls.till.stop()
+        cls.display.stop()
+        cls.sntp.stop()
+
+    def till_tmp(self):
+        return os.path.join(self.till.home, "tmp")
+
+    def test_printers_lists_the_users_queues(self):
+        self.assertEqual(self.driver.invoke("printers"), ["ok", ["Caja"]])
+
+    def test_a_ticket_laid_out_by_the_host_prints_as_one_job_and_leaves_no_file(self):
+        status, pdf = self.driver.invoke("generate_keno4min_pdf", {"ticket": TICKET, "settings": SETTINGS})
+        self.assertEqual(status, "ok", pdf)
+        self.assertEqual(bytes(pdf[:5]), b"%PDF-")
+        jobs = os.environ["TILL_TEST_JOB_DIR"]
+        before = set(os.listdir(jobs))
+        self.assertEqual(self.driver.invoke("print_pdf", {"device": "Caja", "buffer": pdf}), ["ok", None])
+        landed = wait_for(lambda: [f for f in set(os.listdir(jobs)) - before if f.endswith(".pdf")], what="the job")
+        self.assertRegex(landed[0], r"^\d+-\d{1,9}\.pdf$")
+        self.assertEqual(os.listdir(self.till_tmp()), [])
+
+    def test_a_name_that_differs_only_in_case_is_not_a_printer(self):
+        self.assertEqual(self.driver.invoke("print_pdf", {"device": "caja", "buffer": [37, 80, 68, 70]}),
+                         ["error", "Printer not found"])
+
+    def test_a_print_file_that_cannot_be_created_fails_the_task_and_the_host_goes_on(self):
+        shutil.rmtree(self.till_tmp())
+        try:
+            status, text = self.driver.invoke("print_pdf", {"device": "Caja", "buffer": [37, 80, 68, 70]})
+        finally:
+            os.makedirs(self.till_tmp(), mode=0o700)
+        self.assertEqual(status, "error")
+        self.assertTrue(text.startswith("task print_pdf failed: "), text)
+        self.assertEqual(self.driver.invoke("greet", {"name": "sigo"})[0], "ok")
+
+    def test_the_clock_offset_is_the_tills_clock_minus_the_servers(self):
+        status, offset = self.driver.invoke("get_time_offset", {"ignored": 1})
+        self.assertEqual(status, "ok", offset)
+        self.assertAlmostEqual(offset, 2500, delta=250)
+
+    def test_save_file_tmp_writes_the_buffer_and_prints_its_path(self):
+        self.assertEqual(self.driver.invoke("save_file_tmp", {"buffer": [104, 111, 108, 97]}), ["ok", None])
+        saved = wait_for(lambda: os.listdir(self.till_tmp()), what="the saved file")
+        self.assertRegex(saved[0], r"^\d{1,9}$")
+        with open(os.path.join(self.till_tmp(), saved[0]), "rb") as f:
+            self.assertEqual(f.read(), b"hola")
+        os.remove(os.path.join(self.till_tmp(), saved[0]))
+
+
+class SavedFilePath(unittest.TestCase):
+    """The one line a till writes to standard output per saved buffer."""
+
+    def test_the_path_line_reaches_standard_output(self):
+        display = Display()
+        self.addCleanup(display.stop)
+        till = Till(TILL, display, automation=True)
+        self.addCleanup(till.stop)
+        wait_for(display.windows, what="the main window")
+        driver = WebDriver(till)
+        self.assertEqual(driver.invoke("save_file_tmp", {"buffer": []}), ["ok", None])
+        driver.execute("setTimeout(() => window.__HOST__.invoke('plugin:process|exit', {code: 0}), 0); return null")
+        code, out, _ = till.wait()
+        self.assertEqual(code, 0)
+        match = re.fullmatch(r"File path: (.+)\n", out)
+        self.assertIsNotNone(match, out)
+        self.assertTrue(match.group(1).startswith(os.path.join(till.home, "tmp") + "/"))
+        self.assertEqual(os.path.getsize(match.group(1)), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

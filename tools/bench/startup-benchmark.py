@@ -1,0 +1,412 @@
+#!/usr/bin/env python3
+"""Start-up time and memory of the till beside a bare WebKitGTK window.
+
+Both programs load the same start page (the till from its embedded copy of the
+front end, till_bare_webview from the build folder that copy was packed from) in
+an 800×800 window on one private Xvfb display with openbox. Every run starts from
+an empty home folder and the two programs take turns, so that drift of a shared
+machine falls on both. The figures are medians over the runs, and the till's
+figure as a ratio of the bare window's.
+
+How the load is seen without slowing it: the page records its own navigation
+timing, so WebKitWebDriver attaches only once the start has gone quiet (or after
+a delay) and reads performance.timeOrigin and the navigation entry's loadEventEnd
+afterwards; exec → load is that instant minus the wall-clock time taken just
+before the exec. Both programs run with automation allowed and an inspector
+server (ORVANE_AUTOMATION, WEBKIT_INSPECTOR_SERVER), so both pay for that alike.
+A run in which the driver came before the load event is thrown away and repeated
+with a longer delay.
+
+Peak RSS is VmHWM of /proc/PID/status, polled from outside every few
+milliseconds; the figure is the first sample read after the load event, so it
+covers the start up to the load and not what the page does after it (without the
+host's bridge the bare page goes on differently). The web content process
+(WebKitWebProcess below the program) is reported as well.
+"""
+
+import argparse
+import hashlib
+import json
+import os
+import shutil
+import signal
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.error
+import urllib.request
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[2]
+POLL_SECONDS = 0.005
+# The start counts as quiet when all its processes together use less than this
+# share of one processor over the window below.
+QUIET_SHARE = 0.05
+QUIET_WINDOW = 0.5
+CLOCK_TICK = os.sysconf("SC_CLK_TCK")
+
+# Runs in the page once the timing has been taken: its address, its navigation
+# timing, and the SHA-256 of the start page and of every file the document links.
+PAGE_REPORT = r"""
+const done = arguments[arguments.length - 1];
+const navigation = performance.getEntriesByType('navigation')[0];
+// Relative links are resolved against the address loaded, not the route the page went on to.
+const loaded = navigation ? navigation.name : location.href;
+const linked = Array.from(document.querySelectorAll('link[href], script[src]'),
+                          e => new URL(e.getAttribute('href') ?? e.getAttribute('src'), loaded))
+  .filter(u => u.origin === location.origin).map(u => u.origin + u.pathname);
+const addresses = [location.origin + '/', ...new Set(linked)].sort();
+const hex = b => Array.from(new Uint8Array(b), x => x.toString(16).padStart(2, '0')).join('');
+Promise.all(addresses.map(a => fetch(a).then(r => r.arrayBuffer()).then(b => crypto.subtle.digest('SHA-256', b)).then(hex)))
+  .then(digests => done({
+    origin: performance.timeOrigin,
+    load_end: navigation ? navigation.loadEventEnd : 0,
+    href: location.href,
+    files: Object.fromEntries(addresses.map((a, i) => [a.slice(location.origin.length), digests[i]])),
+  }), e => done({error: String(e)}));
+"""
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_for(predicate, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise TimeoutError(f"timed out waiting for {what}")
+
+
+class Display:
+    """An Xvfb server with openbox, for the whole benchmark."""
+
+    def __init__(self):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.name = f":{number}"
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env={**os.environ, "DISPLAY": self.name},
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: subprocess.run(["wmctrl", "-m"], env={**os.environ, "DISPLAY": self.name},
+                                        capture_output=True).returncode == 0, 20, "the window manager")
+
+    def stop(self):
+        for process in (self.wm, self.xvfb):
+            stop_process(process)
+
+
+def stop_process(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class WebDriver:
+    """Just enough of a W3C WebDriver client to run one script in the program's page."""
+
+    def __init__(self, inspector_port):
+        self.port = free_port()
+        self.driver = subprocess.Popen(
+            ["WebKitWebDriver", f"--port={self.port}", f"--target=127.0.0.1:{inspector_port}"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.session = None
+        try:
+            wait_for(self._ready, 20, "WebKitWebDriver")
+            self.session = self._request("POST", "/session", {"capabilities": {"alwaysMatch": {}}})["sessionId"]
+        except BaseException:
+            stop_process(self.driver)
+            raise
+
+    def _ready(self):
+        try:
+            return self._request("GET", "/status").get("ready", False)
+        except (urllib.error.URLError, ConnectionError, json.JSONDecodeError):
+            return False
+
+    def _request(self, method, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(f"http://127.0.0.1:{self.port}{path}", data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=60) as answer:
+                return json.loads(answer.read() or b"{}").get("value", {})
+        except urllib.error.HTTPError as error:
+            raise RuntimeError(f"WebDriver {method} {path}: {error.read().decode(errors='replace')}") from None
+
+    def execute_async(self, script):
+        return self._request("POST", f"/session/{self.session}/execute/async", {"script": script, "args": []})
+
+    def stop(self):
+        if self.session:
+            try:
+                self._request("DELETE", f"/session/{self.session}")
+            except (RuntimeError, urllib.error.URLError, ConnectionError):
+                pass
+        stop_process(self.driver)
+
+
+def descendants(pid):
+    """(pid, command name) of every process below pid."""
+    found = []
+    try:
+        children = Path(f"/proc/{pid}/task/{pid}/children").read_text().split()
+    except OSError:
+        return found
+    for child in map(int, children):
+        try:
+            found.append((child, Path(f"/proc/{child}/comm").read_text().strip()))
+        except OSError:
+            continue
+        found.extend(descendants(child))
+    return found
+
+
+def peak_kib(pid):
+    try:
+        for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def cpu_ticks(pid):
+    try:
+        fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+    except (OSError, IndexError):
+        return 0
+
+
+class Sampler:
+    """Peak RSS of the program and its web processes over time, read from outside."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.samples = []  # (wall time before the read, main KiB, web processes' KiB)
+        self.cpu = []      # (monotonic time, ticks of the whole tree)
+
+    def sample(self):
+        taken = time.time()
+        main = peak_kib(self.pid)
+        tree = descendants(self.pid)
+        web = [peak_kib(pid) for pid, name in tree if name.startswith("WebKitWebProces")]
+        web_kib = sum(k for k in web if k) if web else None
+        if main is not None:
+            self.samples.append((taken, main, web_kib))
+        self.cpu.append((time.monotonic(), cpu_ticks(self.pid) + sum(cpu_ticks(pid) for pid, _ in tree)))
+
+    def quiet(self):
+        now, ticks = self.cpu[-1]
+        earlier = [t for t in self.cpu if t[0] <= now - QUIET_WINDOW]
+        if not earlier or not self.samples or self.samples[-1][2] is None:
+            return False
+        then, old_ticks = earlier[-1]
+        return (ticks - old_ticks) / CLOCK_TICK < QUIET_SHARE * (now - then)
+
+    def at(self, wall_time):
+        """The first sample read after wall_time."""
+        return next((s for s in self.samples if s[0] >= wall_time), None)
+
+
+def run_once(kind, argv, display, settle_cap, keep_logs):
+    home = Path(tempfile.mkdtemp(prefix=f"till-bench-{kind}-"))
+    folders = {name: home / name for name in ("data", "cache", "config", "runtime", "tmp")}
+    for folder in folders.values():
+        folder.mkdir(mode=0o700)
+    inspector_port = free_port()
+    env = {
+        **os.environ,
+        "DISPLAY": display.name,
+        "HOME": str(home),
+        "XDG_DATA_HOME": str(folders["data"]),
+        "XDG_CACHE_HOME": str(folders["cache"]),
+        "XDG_CONFIG_HOME": str(folders["config"]),
+        "XDG_RUNTIME_DIR": str(folders["runtime"]),
+        "TMPDIR": str(folders["tmp"]),
+        "ORVANE_AUTOMATION": "1",
+        "WEBKIT_INSPECTOR_SERVER": f"127.0.0.1:{inspector_port}",
+    }
+    log_path = home / "output.log"
+    driver = None
+    with open(log_path, "wb") as log:
+        exec_time = time.time()
+        process = subprocess.Popen(argv, env=env, stdout=log, stderr=subprocess.STDOUT)
+    try:
+        sampler = Sampler(process.pid)
+        started = time.monotonic()
+        while True:
+            if process.poll() is not None:
+                raise RuntimeError(f"{kind} ended with {process.returncode}:\n{log_path.read_text(errors='replace')[-2000:]}")
+            sampler.sample()
+            if time.monotonic() - started >= settle_cap or sampler.quiet():
+                break
+            time.sleep(POLL_SECONDS)
+        attached = time.time()
+        driver = WebDriver(inspector_port)
+        report = driver.execute_async(PAGE_REPORT)
+        if "error" in report:
+            raise RuntimeError(f"{kind}: the page report failed: {report['error']}")
+        load_time = (report["origin"] + report["load_end"]) / 1000 if report["load_end"] else None
+        if load_time is None or load_time >= attached:
+            return None  # the driver may have slowed the start: not a measurement
+        at_load = sampler.at(load_time)
+        if at_load is None:
+            return None
+        return {
+            "navigation_ms": report["origin"] - exec_time * 1000,
+            "load_ms": (load_time - exec_time) * 1000,
+            "main_mib": at_load[1] / 1024,
+            "web_mib": at_load[2] / 1024 if at_load[2] is not None else None,
+            "sample_lag_ms": (at_load[0] - load_time) * 1000,
+            "href": report["href"],
+            "files": report["files"],
+        }
+    finally:
+        if driver:
+            driver.stop()
+        leftovers = descendants(process.pid)
+        stop_process(process)
+        for pid, _ in leftovers:
+            try:
+                wait_for(lambda p=pid: not Path(f"/proc/{p}").exists(), 5, "the web engine's processes")
+            except TimeoutError:
+                os.kill(pid, signal.SIGKILL)
+        if keep_logs:
+            print(f"  {kind} home kept: {home}", file=sys.stderr)
+        else:
+            shutil.rmtree(home, ignore_errors=True)
+
+
+def measured(kind, argv, display, args, state):
+    """One valid run; a run the driver came too early for is repeated with a longer delay."""
+    for _ in range(6):
+        result = run_once(kind, argv, display, state["settle_cap"], args.keep_logs)
+        if result:
+            return result
+        state["settle_cap"] *= 2
+        print(f"  {kind}: the load came after the driver; again, waiting up to {state['settle_cap']:.0f} s",
+              file=sys.stderr)
+    raise RuntimeError(f"{kind}: no run saw the load before the driver")
+
+
+def disk_digests(front_end, files):
+    digests = {}
+    for address in files:
+        path = front_end / (address.lstrip("/") or "index.html")
+        digests[address] = hashlib.sha256(path.read_bytes()).hexdigest() if path.is_file() else None
+    return digests
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build_dir", nargs="?", type=Path,
+                        default=Path(os.environ.get("TILL_BUILD_DIR", REPO / "build")),
+                        help="the build folder (default: $TILL_BUILD_DIR or build/)")
+    parser.add_argument("--till", type=Path, help="the till (default: BUILD_DIR/orvane)")
+    parser.add_argument("--bare", type=Path, help="the bare window (default: BUILD_DIR/tools/bench/till_bare_webview)")
+    parser.add_argument("--front-end", type=Path,
+                        help="the built front end the till embeds (default: the till's folder/ui/build)")
+    parser.add_argument("--runs", type=int, default=5, help="measured runs of each program (default 5)")
+    parser.add_argument("--warm-up", type=int, default=1, help="unmeasured runs of each first (default 1)")
+    parser.add_argument("--settle", type=float, default=5.0,
+                        help="the longest wait, in seconds, for the start to go quiet before the driver attaches")
+    parser.add_argument("--verbose", action="store_true", help="print every run")
+    parser.add_argument("--keep-logs", action="store_true", help="keep every run's home folder and output")
+    args = parser.parse_args()
+    args.till = (args.till or args.build_dir / "orvane").resolve()
+    args.bare = (args.bare or args.build_dir / "tools" / "bench" / "till_bare_webview").resolve()
+    args.front_end = (args.front_end or args.till.parent / "ui" / "build").resolve()
+    for path in (args.till, args.bare):
+        if not os.access(path, os.X_OK):
+            parser.error(f"not an executable: {path}")
+    if not (args.front_end / "index.html").is_file():
+        parser.error(f"no index.html in {args.front_end}")
+    if args.runs < 1:
+        parser.error("--runs must be at least 1")
+    return args
+
+
+def print_table(args, runs, files):
+    def median(kind, key):
+        values = [r[key] for r in runs[kind] if r[key] is not None]
+        return statistics.median(values) if values else None
+
+    rows = [
+        ("exec → navigation start (ms)", "navigation_ms", "{:.0f}"),
+        ("exec → load event (ms)", "load_ms", "{:.0f}"),
+        ("main process peak RSS (MiB)", "main_mib", "{:.1f}"),
+        ("web process peak RSS (MiB)", "web_mib", "{:.1f}"),
+    ]
+    print(f"\n{args.runs} runs of each, turn about, after {args.warm_up} warm-up run(s) each; medians")
+    print(f"  till: {args.till}\n  bare: {args.bare}\n  page: {args.front_end}/index.html; "
+          f"{len(files)} file(s) the pages linked, each served with the bytes of that folder\n")
+    print(f"{'':32}{'till':>10}{'bare':>10}{'till/bare':>11}")
+    for label, key, form in rows:
+        till, bare = median("till", key), median("bare", key)
+        cells = [form.format(v) if v is not None else "-" for v in (till, bare)]
+        ratio = f"{till / bare:.2f}" if till is not None and bare else "-"
+        print(f"{label:32}{cells[0]:>10}{cells[1]:>10}{ratio:>11}")
+    print("\nPeak RSS is VmHWM at the load event (the first sample after it).")
+
+
+def main():
+    args = parse_arguments()
+    programs = {"till": [str(args.till)], "bare": [str(args.bare), str(args.front_end)]}
+    # Others may rebuild the same folder meanwhile; a run across a rebuild measures nothing.
+    inputs = (args.till, args.bare, args.front_end / "index.html")
+    stamps = [path.stat().st_mtime_ns for path in inputs]
+    display = Display()
+    runs = {"till": [], "bare": []}
+    state = {"settle_cap": args.settle}
+    try:
+        for turn in range(args.warm_up + args.runs):
+            # Each pair swaps who goes first, so that a trend in the machine's load cancels.
+            order = ("till", "bare") if turn % 2 == 0 else ("bare", "till")
+            for kind in order:
+                result = measured(kind, programs[kind], display, args, state)
+                if turn >= args.warm_up:
+                    runs[kind].append(result)
+                if args.verbose:
+                    label = "warm-up" if turn < args.warm_up else f"run {turn - args.warm_up + 1}"
+                    web = f"{result['web_mib']:.1f}" if result["web_mib"] is not None else "-"
+                    print(f"  {label:8} {kind}: navigation {result['navigation_ms']:.0f} ms, load {result['load_ms']:.0f} ms,"
+                          f" main {result['main_mib']:.1f} MiB, web {web} MiB (read {result['sample_lag_ms']:.0f} ms after the load),"
+                          f" {result['href']}", file=sys.stderr)
+    finally:
+        display.stop()
+
+    if [path.stat().st_mtime_ns for path in inputs] != stamps:
+        sys.exit("the programs or the front end were rebuilt during the benchmark; run it again")
+    # The same page: every file either program served matches the build folder.
+    checked = set()
+    for kind in runs:
+        for result in runs[kind]:
+            if "/" not in result["files"] or result["files"] != disk_digests(args.front_end, result["files"]):
+                sys.exit(f"{kind} served files other than those of {args.front_end}: is the till built from it?")
+            checked.update(result["files"])
+    print_table(args, runs, checked)
+
+
+if __name__ == "__main__":
+    main()
