@@ -10,8 +10,17 @@ from till_harness import Display, Till, WebDriver, WebDriverError, wait_for
 TILL = os.environ.get("TILL_EXE", "../../build/orvane")
 
 
+DOMAIN = "velmora.bet"
+
+
 class OutsidePage(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
+        if self.path.startswith("/redirect"):
+            self.send_response(302)
+            self.send_header("Location", f"http://127.0.0.1:{self.server.server_port}/")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         body = b"<!doctype html><title>outside</title><p>not the till</p>"
         self.send_response(200)
         self.send_header("Content-Type", "text/html")
@@ -101,6 +110,69 @@ class Bridge(unittest.TestCase):
                          ["error", "Command plugin:updater|check not allowed by ACL"])
         self.assertEqual(self.driver.invoke("plugin:app|version"), ["ok", "0.1.36"])
         self.assertEqual(self.driver.invoke("greet", {"name": "tv"})[0], "ok")
+
+    def test_host_commands_answer_exactly_through_the_bridge(self):
+        sentence = "! You've been greeted from the host."
+        cases = [
+            ("greet", {"name": " Ana  María "}, ["ok", "Hello,  Ana  María " + sentence]),
+            ("greet", {"name": ""}, ["ok", "Hello, " + sentence]),
+            ("greet", {"name": "x", "extra": [1, 2]}, ["ok", "Hello, x" + sentence]),
+            ("gReet", {"name": "x"}, ["error", "command gReet not found"]),
+            ("greet!", {"name": "x"}, ["error", "command greet! not found"]),
+            ("generate_keno4min_pdfx", {}, ["error", "command generate_keno4min_pdfx not found"]),
+            ("print_pdf", {"buffer": [1]}, ["error", "command print_pdf missing required key device"]),
+        ]
+        for name, args, expected in cases:
+            with self.subTest(name=name, args=args):
+                self.assertEqual(self.driver.invoke(name, args), expected)
+        for element in (256, -1, 1.5):
+            with self.subTest(element=element):
+                status, text = self.driver.invoke("print_pdf", {"device": "x", "buffer": [0, element]})
+                self.assertEqual(status, "error")
+                self.assertTrue(text.startswith("invalid args `buffer` for command `print_pdf`: "), text)
+
+    def fetch(self, url):
+        return self.driver.invoke("plugin:http|fetch",
+                                  {"clientConfig": {"method": "GET", "url": url, "headers": [], "data": None}})
+
+    def test_page_script_reaches_only_the_addresses_of_the_http_scope(self):
+        allowed = ["http://localhost:1", "http://localhost:65535/x?y", f"https://api.{DOMAIN}/v1",
+                   f"https://a.b.{DOMAIN}/", f"https://API.{DOMAIN.upper()}/v1"]
+        refused = ["http://127.0.0.1/", f"https://{DOMAIN}/", f"http://api.{DOMAIN}/v1",
+                   f"https://x.{DOMAIN}@evil.test/", f"https://x.{DOMAIN}.evil.test/", f"https://x.{DOMAIN}:8443/",
+                   f"https://x.{DOMAIN}./", f"https://evil{DOMAIN}/", f"https://x\\.{DOMAIN}\\@evil.test/",
+                   f"https://x.velmora\uff0ebet/", "file:///etc/passwd", "ftp://localhost/"]
+        for url in allowed:
+            with self.subTest(url=url):
+                status, rid = self.fetch(url)
+                self.assertEqual(status, "ok", rid)
+                self.driver.invoke("plugin:http|fetch_cancel", {"rid": rid})
+        for url in refused:
+            with self.subTest(url=url):
+                status, text = self.fetch(url)
+                self.assertEqual(status, "error")
+                self.assertTrue(text.startswith("url not allowed on the configured scope: "), text)
+
+    def test_a_redirect_out_of_the_scope_is_refused_and_not_followed(self):
+        server = http.server.HTTPServer(("127.0.0.1", 0), OutsidePage)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.shutdown)
+        status, rid = self.fetch(f"http://localhost:{server.server_port}/redirect")
+        self.assertEqual(status, "ok", rid)
+        status, text = self.driver.invoke("plugin:http|fetch_send", {"rid": rid})
+        self.assertEqual((status, text), ("error", f"url not allowed on the configured scope: http://127.0.0.1:{server.server_port}/"))
+
+    def test_the_opener_refuses_addresses_outside_its_scope(self):
+        for url in ("file:///etc/passwd", "javascript:alert(1)", "smb://host/share"):
+            with self.subTest(url=url):
+                self.assertEqual(self.driver.invoke("plugin:opener|open_url", {"url": url}),
+                                 ["error", f"Not allowed to open url {url}"])
+
+    def test_namespaces_the_till_does_not_use_answer_that_the_host_does_not_support_them(self):
+        status, text = self.driver.invoke("plugin:tray|new", {})
+        self.assertEqual(status, "error")
+        self.assertIn("does not support tray", text)
+        self.assertEqual(self.driver.invoke("plugin:path|join", {"paths": ["/a", "b", "../c"]}), ["ok", "/a/c"])
 
     def test_the_framework_lists_windows_and_monitors(self):
         windows = self.driver.invoke("plugin:window|get_all_windows")

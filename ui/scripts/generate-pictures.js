@@ -1,5 +1,6 @@
 // Renders the till's pictures from the drawings in scripts/pictures/ into static/.
 // Run by hand (npm run pictures) after changing a drawing; the results are committed.
+// Output paths given as arguments render only those pictures.
 import sharp from 'sharp';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
@@ -8,7 +9,9 @@ import favicon from './pictures/favicon.js';
 import jackpot_letters from './pictures/jackpot_letters.js';
 import light_burst from './pictures/light_burst.js';
 import login_background from './pictures/login_background.js';
-import { logo, logo_black } from './pictures/logos.js';
+import coins from './pictures/coins.js';
+import letter_frame from './pictures/letter_frame.js';
+import { logo, logo_black, velmora_black } from './pictures/logos.js';
 import marquee_ring from './pictures/marquee_ring.js';
 import monitor from './pictures/monitor.js';
 import preview_keno4min from './pictures/preview_keno4min.js';
@@ -16,11 +19,16 @@ import preview_no_signal from './pictures/preview_no_signal.js';
 import preview_orvane from './pictures/preview_orvane.js';
 import profile from './pictures/profile.js';
 import qr from './pictures/qr.js';
+import { svelte_logo, tailwind_logo, vite_logo } from './pictures/tool_logos.js';
 
 const pictures = [
 	favicon,
 	logo,
 	logo_black,
+	velmora_black,
+	svelte_logo,
+	vite_logo,
+	tailwind_logo,
 	login_background,
 	profile,
 	qr,
@@ -29,7 +37,9 @@ const pictures = [
 	preview_keno4min,
 	preview_no_signal,
 	jackpot_letters,
+	letter_frame,
 	light_burst,
+	coins,
 	marquee_ring
 ];
 
@@ -42,7 +52,8 @@ const ENCODERS = {
 
 const static_dir = join(dirname(fileURLToPath(import.meta.url)), '..', 'static');
 
-for (const picture of pictures) {
+const wanted = process.argv.slice(2);
+for (const picture of pictures.filter((p) => wanted.length === 0 || wanted.includes(p.out))) {
 	const out = join(static_dir, picture.out);
 	await mkdir(dirname(out), { recursive: true });
 	if (picture.format === 'svg') {

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Makes the television's jackpot celebration, static/assets/sounds/jackpot.mp3: three rising
-# arpeggios, then a shimmering major chord that fades out. Needs sox and lame (Debian packages).
+# arpeggios, then a shimmering major chord that fades out; and jackpot.wav beside it, the
+# arpeggios alone as 16-bit PCM at 44.1 kHz. Needs sox and lame (Debian packages).
 # Run by hand after changing it; the result is committed.
 set -eu
 cd "$(dirname "$0")/.."
@@ -29,3 +30,4 @@ sox -m "$work"/chord-*.wav "$work/chord.wav" fade 0 7.08 4 norm -3
 sox "$work/arpeggios.wav" "$work/chord.wav" "$work/jackpot.wav" norm -1
 mkdir -p "$(dirname "$out")"
 lame --quiet -b 128 -m j --resample 48 "$work/jackpot.wav" "$out"
+sox "$work/arpeggios.wav" -r 44100 -c 2 -b 16 -e signed-integer "$(dirname "$out")/jackpot.wav" pad 0 0.02 norm -1

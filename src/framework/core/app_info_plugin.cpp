@@ -1,3 +1,4 @@
+#include "framework/core/plugin_args.hpp"
 #include "framework/plugin.hpp"
 
 namespace till::framework::core {
@@ -26,11 +27,34 @@ public:
             reply.resolve(framework_version);
         else if (call.command == "bundle_type")
             reply.resolve(nullptr); // not installed from a bundle the framework knows
+        else if (call.command == "register_listener")
+            register_listener(call);
+        else if (call.command == "remove_listener")
+            remove_listener(call);
         else
             reply.reject("command " + call.command + " is not available in this framework");
     }
 
 private:
+    // Application events share the event plugin's listeners under their own prefix.
+    void register_listener(PluginCall& call)
+    {
+        const auto event = string_arg(call.request.args, "event");
+        const auto handler = integer_arg(call.request.args, "handler");
+        if (!event || !handler)
+            return call.request.reply.reject(invalid_argument(call.command, !event ? "event" : "handler", !event ? "an event name" : "a callback id"));
+        call.request.reply.resolve(app_->listen("app://" + *event, call.request.window_label, std::nullopt, static_cast<int>(*handler)));
+    }
+
+    void remove_listener(PluginCall& call)
+    {
+        const auto id = integer_arg(call.request.args, "id");
+        if (!id)
+            return call.request.reply.reject(invalid_argument(call.command, "id", "a listener id"));
+        app_->unlisten(static_cast<int>(*id));
+        call.request.reply.resolve(nullptr);
+    }
+
     std::optional<AppHandle> app_;
 };
 

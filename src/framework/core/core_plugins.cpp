@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/plugin.hpp"
@@ -10,6 +11,8 @@ std::unique_ptr<Plugin> make_app_info_plugin();
 std::unique_ptr<Plugin> make_window_plugin();
 std::unique_ptr<Plugin> make_webview_plugin();
 std::unique_ptr<Plugin> make_event_plugin();
+std::unique_ptr<Plugin> make_path_plugin();
+std::unique_ptr<Plugin> make_unsupported_plugin(std::string name);
 } // namespace core
 
 // The framework's own plugins, ahead of those the application registers.
@@ -20,6 +23,9 @@ std::vector<std::unique_ptr<Plugin>> core_plugins()
     plugins.push_back(core::make_event_plugin());
     plugins.push_back(core::make_window_plugin());
     plugins.push_back(core::make_webview_plugin());
+    plugins.push_back(core::make_path_plugin());
+    for (const char* name : {"image", "menu", "resources", "tray"})
+        plugins.push_back(core::make_unsupported_plugin(name));
     return plugins;
 }
 

@@ -39,6 +39,11 @@ export class WindowHostStub extends HostStub {
 		this.callbacks.delete(id);
 	}
 
+	/** Callbacks the page has registered and not yet removed. */
+	get callback_count(): number {
+		return this.callbacks.size;
+	}
+
 	/** Listeners the page has not removed, by event name. */
 	listening(event: string): number {
 		return [...this.listeners.values()].filter((listener) => listener.event === event).length;
@@ -94,6 +99,14 @@ export class WindowHostStub extends HostStub {
 			case 'plugin:event|unlisten':
 				this.calls.push({ cmd, args });
 				this.listeners.delete(args.eventId as number);
+				return null;
+			case 'plugin:event|emit':
+				this.calls.push({ cmd, args });
+				this.emit(args.event as string, args.payload ?? null);
+				return null;
+			case 'plugin:event|emit_to':
+				this.calls.push({ cmd, args });
+				this.emit(args.event as string, args.payload ?? null, (args.target as { label: string }).label);
 				return null;
 			default:
 				return super.invoke(cmd, args);

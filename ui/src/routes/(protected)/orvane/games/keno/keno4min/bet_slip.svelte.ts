@@ -1,6 +1,5 @@
 import type { Bet } from '$lib/host/records';
 import type { SlipContent } from '$lib/tickets/slip_content.svelte';
-import { random_numbers } from './random_numbers';
 
 export const STARTING_STAKE = 500;
 export const CHIPS = [500, 1000, 2000, 3000, 5000, 10000] as const;
@@ -51,8 +50,9 @@ export class BetSlip {
 		this.content.lines.splice(index, 1);
 	}
 
-	random_line(k: number, next_byte?: () => number): void {
-		this.content.lines.unshift({ nums: random_numbers(k, next_byte), money: this.stake });
+	/** A line drawn by the random panel goes on top with the current stake; the board is left alone. */
+	random_line(nums: number[]): void {
+		this.content.lines.unshift({ nums: [...nums], money: this.stake });
 	}
 
 	space(): void {
