@@ -22,7 +22,7 @@ export const shift_tickets_query = (period: Period) =>
 		queryKey: query_keys.tickets(period.start, period.end),
 		queryFn: async ({ pageParam, signal }) =>
 			checked_page((await ticketService.get_tickets(period.start, period.end, undefined, pageParam, { signal })).data),
-		initialPageParam: '',
-		getNextPageParam: (last: TicketPage) =>
+		initialPageParam: '' as string,
+		getNextPageParam: (last: TicketPage): string | undefined =>
 			typeof last.cursor === 'string' && last.cursor !== '' ? last.cursor : undefined
 	});

@@ -23,10 +23,10 @@ describe('new_ticket_id', () => {
 		// Bytes chosen so that the low three bits would change the character if they were used.
 		const bytes = [0x00, 0x07, 0x08, 0x0f, 0xf8, 0xff, 0x80, 0x87, 0x10, 0x17, 0x40, 0x47, 0xc0, 0xc7, 0x28, 0x2f];
 		let next = 0;
-		const spy = vi.spyOn(globalThis.crypto, 'getRandomValues').mockImplementation(<T extends ArrayBufferView | null>(array: T) => {
-			(array as unknown as Uint8Array)[0] = bytes[next++]!;
+		const spy = vi.spyOn(globalThis.crypto, 'getRandomValues').mockImplementation(((array: Uint8Array) => {
+			array[0] = bytes[next++]!;
 			return array;
-		});
+		}) as typeof crypto.getRandomValues);
 		const random = new_ticket_id().slice(10);
 		expect(spy).toHaveBeenCalledTimes(16);
 		for (const call of spy.mock.calls) expect((call[0] as Uint8Array).length).toBe(1);

@@ -1,0 +1,117 @@
+"""Self-updates of the real executable from a signed feed over HTTPS on this machine."""
+
+import base64
+import http.server
+import json
+import os
+import shutil
+import ssl
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+
+from till_harness import Display, Till, WebDriver, wait_for
+
+VARIANTS = os.environ.get("TILL_E2E_BIN", "../../build/tests/e2e")
+KEY = os.environ.get("TILL_TEST_UPDATE_KEY", "../../build/tests/e2e/update-key/test.key")
+SIGN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "sign-update", "sign-update.sh")
+FEED_PORT = 47811  # the port the local-feed build's endpoint names
+
+
+class Feed(http.server.BaseHTTPRequestHandler):
+    files = {}
+
+    def do_GET(self):
+        path = self.path.split("?")[0]
+        body = next((content for prefix, content in self.files.items() if path.startswith(prefix)), None)
+        if body is None:
+            self.send_response(404)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+class SelfUpdate(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="till-feed-")
+        cert, key = os.path.join(cls.folder, "cert.pem"), os.path.join(cls.folder, "key.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                        "-days", "1", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"],
+                       check=True, capture_output=True)
+        cls.cert = cert
+        cls.server = http.server.HTTPServer(("127.0.0.1", FEED_PORT), Feed)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        cls.server.socket = context.wrap_socket(cls.server.socket, server_side=True)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.display = Display()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+        cls.display.stop()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def publish(self, version, tamper=False):
+        """Signs an installer that leaves a marker file, and offers it as `version`."""
+        marker = os.path.join(self.folder, f"installed-{version}-{time.monotonic_ns()}")
+        package = os.path.join(self.folder, "installer.sh")
+        with open(package, "w") as f:
+            f.write(f"#!/bin/sh\necho installed > '{marker}'\n")
+        feed = subprocess.run([SIGN, "-k", KEY, "-v", version, "-u", f"https://localhost:{FEED_PORT}/package",
+                               package], check=True, capture_output=True, text=True).stdout
+        with open(package, "rb") as f:
+            content = f.read()
+        Feed.files = {"/update/": feed.encode(), "/package": content + (b"#" if tamper else b"")}
+        return marker
+
+    def start(self):
+        till = Till(os.path.join(VARIANTS, "orvane-local-feed"), self.display, automation=True,
+                    env={"ORVANE_UPDATER_CA_FILE": self.cert})
+        self.addCleanup(till.stop)
+        wait_for(self.display.windows, what="the main window")
+        driver = WebDriver(till)
+        self.addCleanup(driver.stop)
+        return till, driver
+
+    def test_no_newer_version_means_no_update(self):
+        self.publish("0.1.36")
+        _, driver = self.start()
+        self.assertEqual(driver.invoke("plugin:updater|check"), ["ok", None])
+
+    def test_a_newer_signed_package_is_installed_and_the_till_ends_with_exit_code_0(self):
+        marker = self.publish("0.2.0")
+        till, driver = self.start()
+        status, update = driver.invoke("plugin:updater|check")
+        self.assertEqual(status, "ok", update)
+        self.assertEqual((update["version"], update["currentVersion"]), ("0.2.0", "0.1.36"))
+        driver.execute("setTimeout(() => window.__HOST__.invoke('plugin:updater|download_and_install', {rid: %d}), 0);"
+                       "return null" % update["rid"])
+        code, _, _ = till.wait(30)
+        self.assertEqual(code, 0)
+        wait_for(lambda: os.path.exists(marker), what="the installer's marker")
+
+    def test_a_tampered_package_is_refused_and_nothing_runs(self):
+        marker = self.publish("0.2.0", tamper=True)
+        till, driver = self.start()
+        status, update = driver.invoke("plugin:updater|check")
+        self.assertEqual(status, "ok", update)
+        status, text = driver.invoke("plugin:updater|download_and_install", {"rid": update["rid"]})
+        self.assertEqual(status, "error")
+        self.assertIn("signature", text)
+        self.assertFalse(os.path.exists(marker))
+        self.assertIsNone(till.process.poll())
+
+
+if __name__ == "__main__":
+    unittest.main()

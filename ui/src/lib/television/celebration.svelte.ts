@@ -1,0 +1,47 @@
+import type { GameJackpot } from '$lib/api/records';
+
+export const CELEBRATION_MS = 10_000;
+export const JACKPOT_SOUND = '/assets/sounds/jackpot.mp3';
+
+/** Plays the jingle once through a new audio element; a web view that refuses to play changes nothing. */
+export function play_jackpot_sound(): void {
+	try {
+		void new Audio(JACKPOT_SOUND).play().catch(() => {});
+	} catch {
+		// No audio at all: the overlay still shows.
+	}
+}
+
+/**
+ * The jackpot overlay of one television page. Every new round-jackpot record with a winning
+ * coupon shows it with the sound; it hides 10 s after the last such start.
+ */
+export class Celebration {
+	shown = $state(false);
+	#last: GameJackpot | undefined;
+	#hide: ReturnType<typeof setTimeout> | undefined;
+
+	constructor(private readonly play: () => void = play_jackpot_sound) {}
+
+	/** Hands over the query's data; an unchanged record (the cache keeps equal answers as one value) does nothing. */
+	observe(data: GameJackpot): void {
+		if (data === this.#last) return;
+		this.#last = data;
+		if (typeof data.cupon === 'string' && data.cupon !== '') this.#start();
+	}
+
+	dispose(): void {
+		clearTimeout(this.#hide);
+		this.#hide = undefined;
+	}
+
+	#start(): void {
+		this.shown = true;
+		this.play();
+		clearTimeout(this.#hide);
+		this.#hide = setTimeout(() => {
+			this.shown = false;
+			this.#hide = undefined;
+		}, CELEBRATION_MS);
+	}
+}
