@@ -73,9 +73,9 @@ std::optional<std::filesystem::path> resolve(const Site& site, const char* encod
     return std::nullopt;
 }
 
-void fail(WebKitURISchemeRequest* request, const char* message)
+void not_found(WebKitURISchemeRequest* request)
 {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%s: %s", message, webkit_uri_scheme_request_get_uri(request));
+    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", webkit_uri_scheme_request_get_uri(request));
     webkit_uri_scheme_request_finish_error(request, error);
     g_error_free(error);
 }
@@ -87,7 +87,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data)
     gchar* contents = nullptr;
     gsize length = 0;
     if (!file || !g_file_get_contents(file->c_str(), &contents, &length, nullptr)) {
-        fail(request, "not found");
+        not_found(request);
         return;
     }
     GBytes* bytes = g_bytes_new_take(contents, length);

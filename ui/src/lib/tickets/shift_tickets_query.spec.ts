@@ -8,7 +8,7 @@ vi.mock('$env/dynamic/public', () => ({ env }));
 vi.mock('$app/navigation', () => ({ goto: vi.fn(() => Promise.resolve()) }));
 
 import { query_keys } from '$lib/api/query_keys';
-import type { Ticket } from '$lib/api/records';
+import type { Ticket, TicketPage } from '$lib/api/records';
 import { authService } from '$lib/services/auth_service';
 import { ticketService } from '$lib/services/ticket_service';
 import { prepend_ticket, type PagedTickets } from './paged_tickets';
@@ -52,7 +52,7 @@ describe('the shift ticket list', () => {
 		await vi.waitFor(() => expect(observer.getCurrentResult().isFetching).toBe(false));
 		return { observer, unsubscribe };
 	}
-	const ids = (value: PagedTickets | undefined) => value?.pages.flatMap((p) => p.tickets.map((t) => t.id));
+	const ids = (value: { pages: TicketPage[] } | undefined) => value?.pages.flatMap((p) => p.tickets.map((t) => t.id));
 
 	it('reads 15 tickets a page, pages on by the cursor, and stops at an empty cursor', async () => {
 		const client = new QueryClient();
