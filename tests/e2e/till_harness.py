@@ -5,6 +5,7 @@ as they do on a desktop), its own HOME and XDG folders, and, when asked for, a
 WebKitWebDriver session attached to the till's own windows.
 """
 
+import base64
 import json
 import os
 import shutil
@@ -180,6 +181,26 @@ class WebDriver:
 
     def url(self):
         return self.command("GET", "/url")
+
+    ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+
+    def find(self, css):
+        """The first element matching `css`, or None."""
+        found = self.command("POST", "/elements", {"using": "css selector", "value": css})
+        return found[0][self.ELEMENT] if found else None
+
+    def click(self, element):
+        self.command("POST", f"/element/{element}/click", {})
+
+    def type_into(self, element, text):
+        self.command("POST", f"/element/{element}/value", {"text": text})
+
+    def page_text(self):
+        return self.execute("return document.body ? document.body.innerText : ''")
+
+    def screenshot(self, path):
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(self.command("GET", "/screenshot")))
 
     def stop(self):
         try:

@@ -39,7 +39,7 @@ void save_store(benchmark::State& state, bool with_token) {
     std::string pattern = (std::filesystem::temp_directory_path() / "till-bench-XXXXXX").string();
     const std::filesystem::path root = ::mkdtemp(pattern.data());
     {
-        store::StoreRegistry registry(root);
+        store::StoreRegistry registry(root, store::make_secret_service_keyring("bet.velmora.orvane"));
         store::StoreOptions options;
         options.auto_save.reset();
         const auto session = registry.store(registry.load("store.bin", options));

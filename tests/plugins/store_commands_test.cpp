@@ -19,7 +19,7 @@ class StoreCommandsTest : public testing::StoreFixture {
 protected:
     json run(std::string_view command, const json& args) { return run_store_command(registry, command, args); }
 
-    StoreRegistry registry{data_dir};
+    StoreRegistry registry{data_dir, keyring()};
 };
 
 TEST_F(StoreCommandsTest, SpeakThePageScriptProtocol) {

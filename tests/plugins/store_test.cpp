@@ -1,15 +1,22 @@
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -98,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 using StoreRegistryTest = testing::StoreFixture;
 
 TEST_F(StoreRegistryTest, OnePathIsOneStoreForEveryCaller) {
-    StoreRegistry registry(data_dir);
+    StoreRegistry registry(data_dir, keyring());
     const auto id = registry.load("store.bin", {});
     EXPECT_EQ(registry.load("store.bin", manual_save()), id);
     EXPECT_EQ(registry.load("./store.bin", {}), id);
@@ -111,7 +118,7 @@ TEST_F(StoreRegistryTest, OnePathIsOneStoreForEveryCaller) {
 }
 
 TEST_F(StoreRegistryTest, RefusesPathsThatLeaveTheDataFolder) {
-    StoreRegistry registry(data_dir);
+    StoreRegistry registry(data_dir, keyring());
     for (const auto* path : {"../escape.bin", "/tmp/escape.bin", "a/../../escape.bin"}) {
         EXPECT_THROW(registry.load(path, {}), StoreError) << path;
         EXPECT_THROW(registry.find(path), StoreError) << path;
@@ -120,21 +127,31 @@ TEST_F(StoreRegistryTest, RefusesPathsThatLeaveTheDataFolder) {
 }
 
 TEST_F(StoreRegistryTest, DataFolderAndFilesAreTheUsersAlone) {
-    {
-        StoreRegistry registry(data_dir);
-        const auto store = registry.store(registry.load("store.bin", manual_save()));
-        store->set("access_token", token);
-        store->save();
+    const auto parent_mode = mode_of(root);
+    // First as the store makes the folder, then as the web view leaves it before.
+    for (const bool made_before : {false, true}) {
+        std::filesystem::remove_all(data_dir);
+        if (made_before) {
+            std::filesystem::create_directories(data_dir / "webview");
+            std::filesystem::permissions(data_dir, std::filesystem::perms(0755));
+        }
+        {
+            StoreRegistry registry(data_dir, keyring());
+            const auto store = registry.store(registry.load("store.bin", manual_save()));
+            store->set("access_token", token);
+            store->save();
+        }
+        EXPECT_EQ(mode_of(data_dir), 0700u) << made_before;
+        EXPECT_EQ(mode_of(data_dir / "store.bin"), 0600u);
+        EXPECT_EQ(mode_of(data_dir / "store.key"), 0600u);
+        EXPECT_EQ(mode_of(root), parent_mode);  // the folders above are not the store's
     }
-    EXPECT_EQ(mode_of(data_dir), 0700u);
-    EXPECT_EQ(mode_of(data_dir / "store.bin"), 0600u);
-    EXPECT_EQ(mode_of(data_dir / "store.key"), 0600u);
 }
 
 TEST_F(StoreRegistryTest, TokenIsNotClearTextYetEveryLaterRunReadsIt) {
     const json settings = {{"printer", {{"enabled", true}, {"device", "TM-T20"}, {"unit", "mm"}, {"width", 80}}}};
     {
-        StoreRegistry registry(data_dir);
+        StoreRegistry registry(data_dir, keyring());
         const auto store = registry.store(registry.load("store.bin", {}));
         store->set("user", user);
         store->set("access_token", token);
@@ -147,7 +164,7 @@ TEST_F(StoreRegistryTest, TokenIsNotClearTextYetEveryLaterRunReadsIt) {
     EXPECT_EQ(stored["settings"], settings);  // the other keys stay plain JSON
     EXPECT_EQ(stored["user"], user);
 
-    StoreRegistry next_run(data_dir);
+    StoreRegistry next_run(data_dir, keyring());
     const auto store = next_run.store(next_run.load("store.bin", {}));
     EXPECT_EQ(store->get("access_token"), json(token));
     EXPECT_EQ(store->get("user"), user);
@@ -155,7 +172,7 @@ TEST_F(StoreRegistryTest, TokenIsNotClearTextYetEveryLaterRunReadsIt) {
 
 TEST_F(StoreRegistryTest, AutomaticSaveLandsOnceAfterABurst) {
     constexpr auto delay = 300ms;
-    StoreRegistry registry(data_dir);
+    StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("store.bin", auto_save_after(delay)));
     for (int change = 0; change < 50; ++change) {
         store->set("counter", change);
@@ -170,7 +187,7 @@ TEST_F(StoreRegistryTest, AutomaticSaveLandsOnceAfterABurst) {
 
 TEST_F(StoreRegistryTest, EveryChangeStartsTheDelayAgain) {
     constexpr auto delay = 500ms;
-    StoreRegistry registry(data_dir);
+    StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("store.bin", auto_save_after(delay)));
     for (int change = 0; change < 12; ++change) {  // 600 ms in all, longer than the delay
         store->set("counter", change);
@@ -182,7 +199,7 @@ TEST_F(StoreRegistryTest, EveryChangeStartsTheDelayAgain) {
 }
 
 TEST_F(StoreRegistryTest, SavesByItselfWithoutOptions) {
-    StoreRegistry registry(data_dir);
+    StoreRegistry registry(data_dir, keyring());
     registry.store(registry.load("store.bin", {}))->set("user", user);
     ASSERT_TRUE(wait_for_file(data_dir / "store.bin"));
     EXPECT_EQ(json::parse(read_text(data_dir / "store.bin"))["user"], user);
@@ -190,14 +207,14 @@ TEST_F(StoreRegistryTest, SavesByItselfWithoutOptions) {
 
 TEST_F(StoreRegistryTest, PendingChangesAreSavedWhenTheRegistryGoes) {
     {
-        StoreRegistry registry(data_dir);
+        StoreRegistry registry(data_dir, keyring());
         registry.store(registry.load("store.bin", auto_save_after(60s)))->set("user", user);
     }
     EXPECT_EQ(json::parse(read_text(data_dir / "store.bin"))["user"], user);
 }
 
 TEST_F(StoreRegistryTest, WithoutAutoSaveOnlySaveWrites) {
-    StoreRegistry registry(data_dir);
+    StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("store.bin", manual_save()));
     store->set("user", user);
     std::this_thread::sleep_for(300ms);
@@ -207,7 +224,7 @@ TEST_F(StoreRegistryTest, WithoutAutoSaveOnlySaveWrites) {
 }
 
 TEST_F(StoreRegistryTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
-    StoreRegistry registry(data_dir);
+    StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("store.bin", manual_save()));
     store->set("settings", {{"version", 1}});
     store->save();
@@ -226,7 +243,7 @@ TEST_F(StoreRegistryTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(StoreRegistryTest, FailedSaveIsReportedAndKeepsTheValues) {
-    StoreRegistry registry(data_dir);
+    StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("caches/tv.json", manual_save()));
     write_text(data_dir / "caches", "a file where the folder should be");
     store->set("user", user);
@@ -241,19 +258,27 @@ struct DamageCase {
 
 class DamagedFile : public testing::StoreFixture, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedFile, IsRefusedOnLoadAndLeftAsItIs) {
+TEST_P(DamagedFile, IsKeptAsideAndTheStoreStartsFromItsDefaults) {
+    const auto file = data_dir / "store.bin";
     std::filesystem::create_directories(data_dir);
-    write_text(data_dir / "store.bin", GetParam().contents);
-    StoreRegistry registry(data_dir);
-    try {
-        registry.load("store.bin", {});
-        ADD_FAILURE() << "a damaged store was loaded";
-    } catch (const StoreError& error) {
-        EXPECT_NE(std::string(error.what()).find("is damaged"), std::string::npos) << error.what();
-        EXPECT_NE(std::string(error.what()).find((data_dir / "store.bin").string()), std::string::npos);
-    }
-    EXPECT_EQ(registry.find("store.bin"), std::nullopt);
-    EXPECT_EQ(read_text(data_dir / "store.bin"), GetParam().contents);
+    write_text(file, GetParam().contents);
+    StoreOptions options = manual_save();
+    options.defaults = {{"settings", {{"printer", {{"enabled", false}}}}}};
+    StoreRegistry registry(data_dir, keyring());
+    const auto store = registry.store(registry.load("store.bin", options));
+    EXPECT_EQ(store->entries(), (std::vector<std::pair<std::string, json>>{{"settings", options.defaults["settings"]}}));
+
+    const auto aside = kept_aside(file);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_THAT(aside[0].filename().string(), ::testing::MatchesRegex(R"(store\.bin\.damaged-[0-9]{8}T[0-9]{6}Z)"));
+    EXPECT_EQ(read_text(aside[0]), GetParam().contents);
+    EXPECT_EQ(mode_of(aside[0]), 0600u);
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    store->set("user", user);
+    store->save();
+    EXPECT_EQ(json::parse(read_text(file))["user"], user);
+    EXPECT_EQ(read_text(aside[0]), GetParam().contents);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -265,38 +290,174 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"token_not_base64", R"({"access_token": "secretbox:!!!"})"}),
     [](const auto& damage) { return std::string(damage.param.name); });
 
-TEST_F(StoreRegistryTest, TamperedOrForeignTokenIsRefused) {
+TEST_F(StoreRegistryTest, WhatIsNotAPlainFileIsKeptAsideUnfollowed) {
+    std::filesystem::create_directories(data_dir);
+    const auto elsewhere = root / "elsewhere.bin";
+    write_text(elsewhere, json{{"user", user}}.dump());
+    struct Case {
+        const char* path;
+        std::function<void(const std::filesystem::path&)> make;
+        std::filesystem::file_type kept_as;
+    };
+    const std::vector<Case> cases{
+        {"folder.bin", [](const auto& at) { std::filesystem::create_directory(at); },
+         std::filesystem::file_type::directory},
+        // Opened without care, a FIFO would hold the load until a writer came.
+        {"fifo.bin", [](const auto& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
+         std::filesystem::file_type::fifo},
+        {"link.bin", [&](const auto& at) { std::filesystem::create_symlink(elsewhere, at); },
+         std::filesystem::file_type::symlink},
+    };
+    StoreRegistry registry(data_dir, keyring());
+    for (const auto& [path, make, kept_as] : cases) {
+        make(data_dir / path);
+        const auto store = registry.store(registry.load(path, manual_save()));
+        EXPECT_EQ(store->length(), 0u) << path;
+        const auto aside = kept_aside(data_dir / path);
+        ASSERT_EQ(aside.size(), 1u) << path;
+        EXPECT_EQ(std::filesystem::symlink_status(aside[0]).type(), kept_as) << path;
+    }
+    EXPECT_EQ(mode_of(kept_aside(data_dir / "folder.bin").at(0)), 0700u);
+    EXPECT_EQ(json::parse(read_text(elsewhere))["user"], user);
+}
+
+std::string utc_stamp(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm parts{};
+    ::gmtime_r(&seconds, &parts);
+    std::array<char, 32> text{};
+    return {text.data(), std::strftime(text.data(), text.size(), "%Y%m%dT%H%M%SZ", &parts)};
+}
+
+TEST_F(StoreRegistryTest, AFileKeptAsideIsNeverWrittenOver) {
+    const auto file = data_dir / "store.bin";
+    std::filesystem::create_directories(data_dir);
+    // The names of this second and the next are taken: the damaged files of this
+    // test must find others.
+    std::vector<std::filesystem::path> taken;
+    const auto now = std::chrono::system_clock::now();
+    for (const auto when : {now, now + 1s, now + 2s}) {
+        taken.push_back(data_dir / ("store.bin.damaged-" + utc_stamp(when)));
+        write_text(taken.back(), "taken " + taken.back().filename().string());
+    }
+    std::set<std::string> damaged;
+    for (int round = 0; round < 3; ++round) {
+        damaged.insert("{damaged " + std::to_string(round));
+        write_text(file, "{damaged " + std::to_string(round));
+        StoreRegistry(data_dir, keyring()).load("store.bin", {});
+    }
+    for (const auto& name : taken) {
+        EXPECT_EQ(read_text(name), "taken " + name.filename().string());
+    }
+    std::set<std::string> kept;
+    for (const auto& aside : kept_aside(file)) {
+        kept.insert(read_text(aside));
+    }
+    for (const auto& name : taken) {
+        kept.erase("taken " + name.filename().string());
+    }
+    EXPECT_EQ(kept, damaged);
+}
+
+TEST_F(StoreRegistryTest, ATokenThatDoesNotOpenKeepsTheWholeFileAside) {
+    const auto file = data_dir / "store.bin";
     {
-        StoreRegistry registry(data_dir);
+        StoreRegistry registry(data_dir, keyring());
+        const auto store = registry.store(registry.load("store.bin", manual_save()));
+        store->set("access_token", token);
+        store->set("user", user);
+        store->save();
+    }
+    const auto stored = json::parse(read_text(file));
+    auto sealed = stored["access_token"].get<std::string>();
+    sealed[sealed.size() - 3] = sealed[sealed.size() - 3] == 'A' ? 'B' : 'A';
+    auto tampered = stored;
+    tampered["access_token"] = sealed;
+    write_text(file, tampered.dump());
+    {
+        StoreRegistry registry(data_dir, keyring());
+        EXPECT_EQ(registry.store(registry.load("store.bin", {}))->length(), 0u);
+    }
+    ASSERT_EQ(kept_aside(file).size(), 1u);
+    EXPECT_EQ(read_text(kept_aside(file)[0]), tampered.dump());
+    std::filesystem::remove(kept_aside(file)[0]);
+
+    // Sealed under a key this user no longer has.
+    write_text(file, stored.dump());
+    std::filesystem::remove(data_dir / "store.key");
+    StoreRegistry registry(data_dir, keyring());
+    EXPECT_EQ(registry.store(registry.load("store.bin", {}))->length(), 0u);
+    ASSERT_EQ(kept_aside(file).size(), 1u);
+    EXPECT_EQ(read_text(kept_aside(file)[0]), stored.dump());
+}
+
+TEST_F(StoreRegistryTest, AKeyFileThatHoldsNoKeyIsKeptAsideForANewOne) {
+    std::filesystem::create_directories(data_dir);
+    write_text(data_dir / "store.key", "short");
+    {
+        StoreRegistry registry(data_dir, keyring());
         const auto store = registry.store(registry.load("store.bin", manual_save()));
         store->set("access_token", token);
         store->save();
     }
-    auto stored = json::parse(read_text(data_dir / "store.bin"));
-    auto sealed = stored["access_token"].get<std::string>();
-    sealed[sealed.size() - 3] = sealed[sealed.size() - 3] == 'A' ? 'B' : 'A';
-    const auto tampered = json{{"access_token", sealed}}.dump();
-    write_text(data_dir / "store.bin", tampered);
-    EXPECT_THROW(StoreRegistry(data_dir).load("store.bin", {}), StoreError);
-
-    write_text(data_dir / "store.bin", stored.dump());
-    std::filesystem::remove(data_dir / "store.key");
-    EXPECT_THROW(StoreRegistry(data_dir).load("store.bin", {}), StoreError);
-    EXPECT_EQ(read_text(data_dir / "store.bin"), stored.dump());
+    const auto aside = kept_aside(data_dir / "store.key");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(read_text(aside[0]), "short");
+    EXPECT_EQ(read_text(data_dir / "store.key").size(), 32u);
+    EXPECT_EQ(mode_of(data_dir / "store.key"), 0600u);
+    StoreRegistry next_run(data_dir, keyring());
+    EXPECT_EQ(next_run.store(next_run.load("store.bin", {}))->get("access_token"), json(token));
 }
 
-TEST_F(StoreRegistryTest, FailedReloadKeepsTheValuesInMemory) {
-    StoreRegistry registry(data_dir);
-    const auto store = registry.store(registry.load("store.bin", manual_save()));
+TEST_F(StoreRegistryTest, RunningOutOfDescriptorsIsReportedAndMovesNothing) {
+    const auto file = data_dir / "store.bin";
+    {
+        StoreRegistry registry(data_dir, keyring());
+        const auto store = registry.store(registry.load("store.bin", manual_save()));
+        store->set("user", user);
+        store->save();
+    }
+    const auto good = read_text(file);
+    // Exits 0 when the load failed with a plain StoreError, as a fault of the process.
+    const auto load_without_descriptors = [this] {
+        // From here on every open fails for want of a descriptor.
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(::open("/dev/null", O_RDONLY));
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+            std::_Exit(3);
+        }
+        try {
+            StoreRegistry(data_dir, keyring()).load("store.bin", {});
+        } catch (const DamagedFileError&) {
+            std::_Exit(2);
+        } catch (const StoreError&) {
+            std::_Exit(0);
+        }
+        std::_Exit(1);
+    };
+    EXPECT_EXIT(load_without_descriptors(), ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(kept_aside(file).empty());
+    EXPECT_EQ(read_text(file), good);
+}
+
+TEST_F(StoreRegistryTest, ReloadOfADamagedFileKeepsItAsideAndTheValuesInMemory) {
+    const auto file = data_dir / "store.bin";
+    StoreRegistry registry(data_dir, keyring());
+    const auto store = registry.store(registry.load("store.bin", auto_save_after(20ms)));
     store->set("user", user);
-    store->save();
-    write_text(data_dir / "store.bin", "{broken");
-    EXPECT_THROW(store->reload(), StoreError);
+    ASSERT_TRUE(wait_for_file(file));
+    write_text(file, "{broken");
+    store->reload();
     EXPECT_EQ(store->get("user"), user);
+    ASSERT_EQ(kept_aside(file).size(), 1u);
+    EXPECT_EQ(read_text(kept_aside(file)[0]), "{broken");
+    ASSERT_TRUE(wait_for_file(file));  // the last good values take the damaged file's place
+    EXPECT_EQ(json::parse(read_text(file))["user"], user);
 }
 
 TEST_F(StoreRegistryTest, ReloadReadsWhatAnotherWriterLeft) {
-    StoreRegistry registry(data_dir);
+    StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("store.bin", manual_save()));
     store->set("user", user);
     std::filesystem::create_directories(data_dir);
@@ -311,7 +472,7 @@ TEST_F(StoreRegistryTest, DefaultsFillMissingKeysAndComeBackOnReset) {
     write_text(data_dir / "store.bin", R"({"b": "from the file"})");
     StoreOptions options = manual_save();
     options.defaults = {{"a", 1}, {"b", "default"}};
-    StoreRegistry registry(data_dir);
+    StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("store.bin", options));
     EXPECT_EQ(store->get("a"), json(1));
     EXPECT_EQ(store->get("b"), json("from the file"));
@@ -323,7 +484,7 @@ TEST_F(StoreRegistryTest, DefaultsFillMissingKeysAndComeBackOnReset) {
 }
 
 TEST_F(StoreRegistryTest, KeysValuesAndEntriesAgree) {
-    StoreRegistry registry(data_dir);
+    StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("store.bin", manual_save()));
     store->set("user", user);
     store->set("access_token", token);
@@ -340,7 +501,7 @@ TEST_F(StoreRegistryTest, WindowsWritingAtOnceLoseNothing) {
     constexpr int windows = 8;
     constexpr int writes = 200;
     {
-        StoreRegistry registry(data_dir);
+        StoreRegistry registry(data_dir, keyring());
         std::vector<std::jthread> threads;
         for (int window = 0; window < windows; ++window) {
             threads.emplace_back([&registry, window] {

@@ -3,19 +3,20 @@
 
 Both programs load the same start page (the till from its embedded copy of the
 front end, till_bare_webview from the build folder that copy was packed from) in
-an 800×800 window on one private Xvfb display with openbox. Every run starts from
-an empty home folder and the two programs take turns, so that drift of a shared
-machine falls on both. The figures are medians over the runs, and the till's
-figure as a ratio of the bare window's.
+an 800×800 window on one private Xvfb display with openbox. Both run from private
+copies taken at the start, so that a rebuild meanwhile changes nothing. Every run
+starts from an empty home folder, and the two programs take turns, so that drift
+of a shared machine falls on both. The figures are medians over the runs, with
+the till's as a ratio of the bare window's.
 
 How the load is seen without slowing it: the page records its own navigation
 timing, so WebKitWebDriver attaches only once the start has gone quiet (or after
 a delay) and reads performance.timeOrigin and the navigation entry's loadEventEnd
-afterwards; exec → load is that instant minus the wall-clock time taken just
+afterwards; exec → load is that instant less the wall-clock time taken just
 before the exec. Both programs run with automation allowed and an inspector
 server (ORVANE_AUTOMATION, WEBKIT_INSPECTOR_SERVER), so both pay for that alike.
-A run in which the driver came before the load event is thrown away and repeated
-with a longer delay.
+A run in which the driver attached before the load event is thrown away and
+repeated with a longer delay.
 
 Peak RSS is VmHWM of /proc/PID/status, polled from outside every few
 milliseconds; the figure is the first sample read after the load event, so it
@@ -218,10 +219,11 @@ class Sampler:
 
     def quiet(self):
         now, ticks = self.cpu[-1]
-        earlier = [t for t in self.cpu if t[0] <= now - QUIET_WINDOW]
-        if not earlier or not self.samples or self.samples[-1][2] is None:
+        earlier = next((t for t in reversed(self.cpu) if t[0] <= now - QUIET_WINDOW), None)
+        # Not before the web process is there: the engine has not started loading.
+        if earlier is None or not self.samples or self.samples[-1][2] is None:
             return False
-        then, old_ticks = earlier[-1]
+        then, old_ticks = earlier
         return (ticks - old_ticks) / CLOCK_TICK < QUIET_SHARE * (now - then)
 
     def at(self, wall_time):
@@ -229,7 +231,7 @@ class Sampler:
         return next((s for s in self.samples if s[0] >= wall_time), None)
 
 
-def run_once(kind, argv, display, settle_cap, keep_logs):
+def run_once(kind, argv, display, wait, keep_logs):
     home = Path(tempfile.mkdtemp(prefix=f"till-bench-{kind}-"))
     folders = {name: home / name for name in ("data", "cache", "config", "runtime", "tmp")}
     for folder in folders.values():
@@ -259,7 +261,7 @@ def run_once(kind, argv, display, settle_cap, keep_logs):
             if process.poll() is not None:
                 raise RuntimeError(f"{kind} ended with {process.returncode}:\n{log_path.read_text(errors='replace')[-2000:]}")
             sampler.sample()
-            if time.monotonic() - started >= settle_cap or sampler.quiet():
+            if time.monotonic() - started >= wait["cap"] or (wait["quiet"] and sampler.quiet()):
                 break
             time.sleep(POLL_SECONDS)
         attached = time.time()
@@ -291,23 +293,28 @@ def run_once(kind, argv, display, settle_cap, keep_logs):
             try:
                 wait_for(lambda p=pid: not Path(f"/proc/{p}").exists(), 5, "the web engine's processes")
             except TimeoutError:
-                os.kill(pid, signal.SIGKILL)
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
         if keep_logs:
             print(f"  {kind} home kept: {home}", file=sys.stderr)
         else:
             shutil.rmtree(home, ignore_errors=True)
 
 
-def measured(kind, argv, display, args, state):
-    """One valid run; a run the driver came too early for is repeated with a longer delay."""
+def measured(kind, argv, display, args, wait):
+    """One valid run. When the driver came too early, quiet is no longer taken for
+    a finished start, and the fixed delay grows."""
     for _ in range(6):
-        result = run_once(kind, argv, display, state["settle_cap"], args.keep_logs)
+        result = run_once(kind, argv, display, wait, args.keep_logs)
         if result:
             return result
-        state["settle_cap"] *= 2
-        print(f"  {kind}: the load came after the driver; again, waiting up to {state['settle_cap']:.0f} s",
+        wait["quiet"] = False
+        wait["cap"] *= 2
+        print(f"  {kind}: the driver attached before the load event; again, waiting {wait['cap']:.0f} s",
               file=sys.stderr)
-    raise RuntimeError(f"{kind}: no run saw the load before the driver")
+    raise RuntimeError(f"{kind}: the driver attached before the load event in every try")
 
 
 def disk_digests(front_end, files):
@@ -370,21 +377,16 @@ def print_table(args, runs, files):
     print("\nPeak RSS is VmHWM at the load event (the first sample after it).")
 
 
-def main():
-    args = parse_arguments()
-    programs = {"till": [str(args.till)], "bare": [str(args.bare), str(args.front_end)]}
-    # Others may rebuild the same folder meanwhile; a run across a rebuild measures nothing.
-    inputs = (args.till, args.bare, args.front_end / "index.html")
-    stamps = [path.stat().st_mtime_ns for path in inputs]
+def measure(args, programs):
     display = Display()
     runs = {"till": [], "bare": []}
-    state = {"settle_cap": args.settle}
+    wait = {"cap": args.settle, "quiet": True}
     try:
         for turn in range(args.warm_up + args.runs):
             # Each pair swaps who goes first, so that a trend in the machine's load cancels.
             order = ("till", "bare") if turn % 2 == 0 else ("bare", "till")
             for kind in order:
-                result = measured(kind, programs[kind], display, args, state)
+                result = measured(kind, programs[kind], display, args, wait)
                 if turn >= args.warm_up:
                     runs[kind].append(result)
                 if args.verbose:
@@ -395,16 +397,37 @@ def main():
                           f" {result['href']}", file=sys.stderr)
     finally:
         display.stop()
+    return runs
 
-    if [path.stat().st_mtime_ns for path in inputs] != stamps:
-        sys.exit("the programs or the front end were rebuilt during the benchmark; run it again")
-    # The same page: every file either program served matches the build folder.
-    checked = set()
-    for kind in runs:
-        for result in runs[kind]:
-            if "/" not in result["files"] or result["files"] != disk_digests(args.front_end, result["files"]):
-                sys.exit(f"{kind} served files other than those of {args.front_end}: is the till built from it?")
-            checked.update(result["files"])
+
+
+def snapshot(args, folder):
+    """Private copies of the programs and the front end: others may rebuild the
+    build folder while the benchmark runs."""
+    try:
+        till = Path(shutil.copy2(args.till, folder / "orvane"))
+        bare = Path(shutil.copy2(args.bare, folder / "till_bare_webview"))
+        front_end = Path(shutil.copytree(args.front_end, folder / "front-end"))
+    except OSError as error:
+        sys.exit(f"cannot copy the programs (being rebuilt?): {error}")
+    return {"till": [str(till)], "bare": [str(bare), str(front_end)]}, front_end
+
+
+def main():
+    args = parse_arguments()
+    folder = Path(tempfile.mkdtemp(prefix="till-bench-programs-"))
+    try:
+        programs, front_end = snapshot(args, folder)
+        runs = measure(args, programs)
+        # The same page: every file either program served matches the build folder.
+        checked = set()
+        for kind in runs:
+            for result in runs[kind]:
+                if "/" not in result["files"] or result["files"] != disk_digests(front_end, result["files"]):
+                    sys.exit(f"{kind} served files other than those of {args.front_end}: is the till built from it?")
+                checked.update(result["files"])
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
     print_table(args, runs, checked)
 
 

@@ -1,6 +1,7 @@
 #include "framework/plugins/store/private_file.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -19,6 +20,16 @@ constexpr mode_t private_dir_mode = 0700;
 
 [[noreturn]] void fail(std::string_view action, const std::filesystem::path& path, int error) {
     throw StoreError(std::string(action) + " " + path.string() + ": " + std::strerror(error));
+}
+
+// Running short of descriptors or memory is the process's fault and passes; any
+// other reason to fail a read lies with the file itself.
+[[noreturn]] void fail_reading(const std::filesystem::path& path, int error) {
+    const std::string text = "cannot read " + path.string() + ": " + std::strerror(error);
+    if (error == EMFILE || error == ENFILE || error == ENOMEM || error == ENOBUFS) {
+        throw StoreError(text);
+    }
+    throw DamagedFileError(text);
 }
 
 class FileDescriptor {
@@ -59,15 +70,42 @@ void sync_dir(const std::filesystem::path& dir) {
     }
 }
 
+// Creates the folder and any missing parents, each with mode 0700; those already
+// there are left as they are.
+void create_missing_dirs(const std::filesystem::path& dir) {
+    if (dir.empty()) {
+        return;
+    }
+    struct stat info{};
+    if (::stat(dir.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode)) {
+            fail("cannot use", dir, ENOTDIR);
+        }
+        return;
+    }
+    create_missing_dirs(dir.parent_path());
+    if (::mkdir(dir.c_str(), private_dir_mode) != 0 && errno != EEXIST) {
+        fail("cannot create the folder", dir, errno);
+    }
+}
+
 } // namespace
 
 std::optional<std::string> read_private_file(const std::filesystem::path& file) {
-    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    // O_NONBLOCK: a FIFO put in the file's place must not hold the reader forever.
+    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT) {
             return std::nullopt;
         }
-        fail("cannot read", file, errno);
+        fail_reading(file, errno);
+    }
+    struct stat info{};
+    if (::fstat(fd.get(), &info) != 0) {
+        fail_reading(file, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw DamagedFileError("cannot read " + file.string() + ": it is not a regular file");
     }
     std::string contents;
     std::vector<char> chunk(64 * 1024);
@@ -77,7 +115,7 @@ std::optional<std::string> read_private_file(const std::filesystem::path& file) 
             if (errno == EINTR) {
                 continue;
             }
-            fail("cannot read", file, errno);
+            fail_reading(file, errno);
         }
         if (got == 0) {
             return contents;
@@ -137,20 +175,36 @@ bool create_private_file(const std::filesystem::path& file, std::string_view con
     return true;
 }
 
-void ensure_private_dir(const std::filesystem::path& dir) {
-    if (dir.empty()) {
-        return;
+bool move_private_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST) {
+            return false;
+        }
+        fail("cannot move " + from.string() + " to", to, errno);
     }
     struct stat info{};
-    if (::stat(dir.c_str(), &info) == 0) {
-        if (!S_ISDIR(info.st_mode)) {
-            fail("cannot use", dir, ENOTDIR);
+    if (::lstat(to.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+        // Whatever lay there is kept as it is, but for the user alone; a symbolic link
+        // has no mode of its own and is left alone.
+        const mode_t mode = S_ISDIR(info.st_mode) ? private_dir_mode : private_file_mode;
+        if (::fchmodat(AT_FDCWD, to.c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0) {
+            fail("cannot set the mode of", to, errno);
         }
-        return;
     }
-    ensure_private_dir(dir.parent_path());
-    if (::mkdir(dir.c_str(), private_dir_mode) != 0 && errno != EEXIST) {
-        fail("cannot create the folder", dir, errno);
+    sync_dir(to.parent_path());
+    return true;
+}
+
+void ensure_private_dir(const std::filesystem::path& dir) {
+    create_missing_dirs(dir);
+    struct stat info{};
+    if (::stat(dir.c_str(), &info) != 0) {
+        fail("cannot use the folder", dir, errno);
+    }
+    // Others may have made the folder first (the web view keeps its profile in the
+    // same one) with the usual mode 0755.
+    if ((info.st_mode & 077) != 0 && ::chmod(dir.c_str(), info.st_mode & private_dir_mode) != 0) {
+        fail("cannot make private the folder", dir, errno);
     }
 }
 

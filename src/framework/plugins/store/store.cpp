@@ -1,12 +1,14 @@
 #include "framework/plugins/store/store.hpp"
 
+#include "framework/plugins/store/damaged_file.hpp"
 #include "framework/plugins/store/store_error.hpp"
 #include "framework/plugins/store/store_file.hpp"
 
 namespace till::plugins::store {
 
 Store::Store(std::filesystem::path file, StoreOptions options, std::shared_ptr<const TokenProtector> protector)
-    : file_(std::move(file)), options_(std::move(options)), protector_(std::move(protector)), values_(read_file()) {
+    : file_(std::move(file)), options_(std::move(options)), protector_(std::move(protector)),
+      values_(read_file().value_or(options_.defaults)) {
     if (options_.auto_save) {
         auto_save_ = std::make_unique<DebouncedTask>(*options_.auto_save, [this] { save_in_background(); });
     }
@@ -14,10 +16,17 @@ Store::Store(std::filesystem::path file, StoreOptions options, std::shared_ptr<c
 
 Store::~Store() = default;
 
-nlohmann::json Store::read_file() const {
+std::optional<nlohmann::json> Store::read_file() const {
     auto values = options_.defaults;
-    if (auto stored = read_store_file(file_, *protector_)) {
-        values.update(*stored);
+    try {
+        if (auto stored = read_store_file(file_, *protector_)) {
+            values.update(*stored);
+        }
+    } catch (const DamagedFileError&) {
+        // A damaged file must not stop the till nor be written over: it is kept
+        // beside the fresh one, and the page goes on without it.
+        keep_damaged_file_aside(file_);
+        return std::nullopt;
     }
     return values;
 }
@@ -110,10 +119,15 @@ std::size_t Store::length() const {
 }
 
 void Store::reload() {
-    const std::scoped_lock file_lock(file_mutex_);
-    auto fresh = read_file();
-    const std::scoped_lock lock(values_mutex_);
-    values_ = std::move(fresh);
+    {
+        const std::scoped_lock file_lock(file_mutex_);
+        if (auto fresh = read_file()) {
+            const std::scoped_lock lock(values_mutex_);
+            values_ = std::move(*fresh);
+            return;
+        }
+    }
+    changed();  // the values in memory are the last good ones: they take the file's place
 }
 
 void Store::save() {

@@ -23,8 +23,10 @@ namespace till::plugins::store {
 // save(). Safe to use from any thread: every window of the application shares it.
 class Store {
 public:
-    // Reads the file; the defaults stand for keys the file does not have. Throws
-    // StoreError when the file cannot be read or is damaged; it is left as it is.
+    // Reads the file; the defaults stand for keys the file does not have. A file
+    // that cannot be read or is damaged is kept aside (see keep_damaged_file_aside)
+    // and the store starts with the defaults alone. Throws StoreError only when such
+    // a file cannot be moved out of the way, or for faults of the process.
     Store(std::filesystem::path file, StoreOptions options, std::shared_ptr<const TokenProtector> protector);
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -41,8 +43,9 @@ public:
     std::vector<std::pair<std::string, nlohmann::json>> entries() const;
     std::size_t length() const;
 
-    // Reads the file again. Throws StoreError as the constructor does, keeping the
-    // values in memory.
+    // Reads the file again. A damaged file is kept aside as on loading, but the
+    // values in memory stay and are saved in its place (as after a change). Throws
+    // StoreError as the constructor does, keeping the values in memory.
     void reload();
     // Writes the file now. Throws StoreError when it cannot be written.
     void save();
@@ -50,7 +53,9 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    nlohmann::json read_file() const;
+    // The defaults and what the file holds over them; nothing when the file was
+    // damaged and has been kept aside.
+    std::optional<nlohmann::json> read_file() const;
     void changed();
     void save_in_background() noexcept;
 

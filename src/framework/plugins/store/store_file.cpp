@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::array<std::string_view, 1> protected_keys{"access_token"};
 
-StoreError damaged(const std::filesystem::path& file, std::string_view why) {
-    return StoreError("the store file " + file.string() + " is damaged: " + std::string(why));
+DamagedFileError damaged(const std::filesystem::path& file, std::string_view why) {
+    return DamagedFileError("the store file " + file.string() + " is damaged: " + std::string(why));
 }
 
 } // namespace
@@ -39,11 +39,11 @@ std::optional<nlohmann::json> read_store_file(const std::filesystem::path& file,
         if (!found->is_string()) {
             throw damaged(file, "the value of " + std::string(key) + " is not protected");
         }
-        try {
-            *found = protector.open(found->get<std::string>());
-        } catch (const StoreError& error) {
-            throw damaged(file, std::string(key) + ": " + error.what());
+        auto opened = protector.open(found->get<std::string>());
+        if (!opened) {
+            throw damaged(file, "the value of " + std::string(key) + " does not open with a key of this user");
         }
+        *found = std::move(*opened);
     }
     return values;
 }

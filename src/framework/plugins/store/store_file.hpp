@@ -13,7 +13,9 @@ namespace till::plugins::store {
 // (`access_token`) are kept sealed by the protector; every other value is plain JSON.
 
 // The stored values, opened; nothing when the file does not exist. Throws
-// StoreError when the file cannot be read or is damaged.
+// DamagedFileError when the file cannot be read, is not what the store writes, or
+// holds a sealed value no key of this user opens; StoreError for faults of the
+// process (out of descriptors or memory, the keys cannot be looked up).
 std::optional<nlohmann::json> read_store_file(const std::filesystem::path& file, const TokenProtector& protector);
 
 // Replaces the file as a whole (see replace_private_file).

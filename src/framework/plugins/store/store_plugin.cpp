@@ -1,6 +1,7 @@
 #include "framework/plugins/store/store_plugin.hpp"
 
 #include "framework/blocking_answer.hpp"
+#include "framework/plugins/store/secret_keyring.hpp"
 #include "framework/plugins/store/store_commands.hpp"
 #include "framework/plugins/store/store_location.hpp"
 #include "framework/plugins/store/store_registry.hpp"
@@ -15,7 +16,9 @@ public:
 
     void initialize(AppHandle app) override
     {
-        registry_ = std::make_shared<till::plugins::store::StoreRegistry>(till::plugins::store::app_data_dir(app.context().config.identifier));
+        const auto& identifier = app.context().config.identifier;
+        registry_ = std::make_shared<till::plugins::store::StoreRegistry>(till::plugins::store::app_data_dir(identifier),
+                                                                          till::plugins::store::make_secret_service_keyring(identifier));
     }
 
     void handle(PluginCall call) override

@@ -8,8 +8,9 @@
 
 namespace till::plugins::store {
 
-StoreRegistry::StoreRegistry(std::filesystem::path data_dir)
-    : data_dir_(std::move(data_dir)), protector_(std::make_shared<TokenProtector>(data_dir_ / store_key_file_name)) {}
+StoreRegistry::StoreRegistry(std::filesystem::path data_dir, std::unique_ptr<SecretKeyring> keyring)
+    : data_dir_(std::move(data_dir)),
+      protector_(std::make_shared<TokenProtector>(data_dir_ / store_key_file_name, std::move(keyring))) {}
 
 StoreRegistry::~StoreRegistry() = default;
 

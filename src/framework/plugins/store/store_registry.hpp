@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "framework/plugins/store/secret_keyring.hpp"
 #include "framework/plugins/store/store.hpp"
 #include "framework/plugins/store/store_options.hpp"
 #include "framework/plugins/store/token_protector.hpp"
@@ -21,15 +22,17 @@ using ResourceId = std::uint32_t;
 // gives the same store. Safe to use from any thread.
 class StoreRegistry {
 public:
-    // Store files live in data_dir (see app_data_dir), created 0700 when needed.
-    explicit StoreRegistry(std::filesystem::path data_dir);
+    // Store files live in data_dir (see app_data_dir), created 0700 when needed; the
+    // key their secrets are sealed under in the keyring, else in a key file there.
+    StoreRegistry(std::filesystem::path data_dir, std::unique_ptr<SecretKeyring> keyring);
     StoreRegistry(const StoreRegistry&) = delete;
     StoreRegistry& operator=(const StoreRegistry&) = delete;
     ~StoreRegistry();
 
     // The store of the path, read from its file on the first load; a later load of
     // the same path returns the same id and leaves its options as they were.
-    // Throws StoreError for a refused path or a file that cannot be read.
+    // A damaged file is kept aside and the store starts with its defaults (see
+    // Store). Throws StoreError for a refused path or a fault of the process.
     ResourceId load(std::string_view path, StoreOptions options);
 
     // The id of a store already loaded from the path, if any.

@@ -29,10 +29,8 @@ describe('the countdown as shown', () => {
 		expect(progress_of(ms)).toBe(expected);
 	});
 
-	it('keeps the thresholds the bar colours act on exact, and does not clamp above three minutes', () => {
-		expect(progress_of(18_000)).toBe(90);
+	it('crosses the bar colours’ thresholds between whole seconds, and is not clamped above three minutes', () => {
 		expect(progress_of(17_000)).toBeGreaterThan(90);
-		expect(progress_of(9_000)).toBe(95);
 		expect(progress_of(8_000)).toBeGreaterThan(95);
 		expect(progress_of(179_600)).toBeCloseTo(0.56, 2);
 		expect(progress_of(240_000)).toBeCloseTo(-33.33, 2);

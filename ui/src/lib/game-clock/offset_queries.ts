@@ -8,4 +8,5 @@ import { getTimeOffset } from '$lib/host/commands';
 export const time_offset_query = () =>
 	queryOptions({ queryKey: query_keys.time_offset(), queryFn: getTimeOffset, initialData: 0 });
 
-export const offset_query = () => queryOptions({ queryKey: query_keys.offset(), queryFn: getTimeOffset, initialData: 0 });
+export const offset_query = () =>
+	queryOptions({ queryKey: query_keys.offset(), queryFn: getTimeOffset, initialData: 0 });

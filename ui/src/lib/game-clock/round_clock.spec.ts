@@ -1,5 +1,5 @@
 import { QueryClient } from '@tanstack/svelte-query';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { query_keys } from '$lib/api/query_keys';
 import { empty_game, type Game, type Ticket } from '$lib/api/records';
 import { start_backoffice_sim, SELLER, type RunningSim } from '$lib/testing/backoffice_sim';
@@ -27,6 +27,15 @@ class FakeWorker implements TimerWorker {
 		this.onmessage?.({ data: 'tick' } as MessageEvent);
 	}
 }
+
+async function signed_in_token(sim: RunningSim): Promise<string> {
+	env.PUBLIC_BASE_URL = sim.base_url;
+	install_host_stub();
+	return (await authService.signIn(SELLER.username, SELLER.password)).access_token;
+}
+
+// How long a test waits for an answer of the simulator on a busy machine.
+const ANSWER = { timeout: 5000 };
 
 const PERIOD = { start: new Date('2025-03-01T05:00:00.000Z'), end: new Date('2025-03-02T04:59:59.999Z') };
 const T = Date.parse('2025-03-01T15:00:00.000Z');
@@ -131,8 +140,15 @@ describe('a countdown tick', () => {
 			['exactly 20 s after', end + 20_000, false]
 		])('%s', (_, at, inside) => {
 			// The active round here has already ended, so outside the window the tick would invalidate.
-			t.client.setQueryData(query_keys.game_active(), { ...active, betsCloseAt: iso(end - 20_000), endAt: iso(end - 10_000) });
-			t.client.setQueryData(query_keys.tickets(PERIOD.start, PERIOD.end), { pages: [{ tickets: [ticket('a', 42, 'PENDING')] }], pageParams: [''] });
+			t.client.setQueryData(query_keys.game_active(), {
+				...active,
+				betsCloseAt: iso(end - 20_000),
+				endAt: iso(end - 10_000)
+			});
+			t.client.setQueryData(query_keys.tickets(PERIOD.start, PERIOD.end), {
+				pages: [{ tickets: [ticket('a', 42, 'PENDING')] }],
+				pageParams: ['']
+			});
 			now.local = at;
 			t.clock.tick();
 			expect(t.sink.countdown.current).toBe(0);
@@ -157,7 +173,10 @@ describe('a countdown tick', () => {
 		it('shows the pending tickets of the active round as drawing, in every loaded page, and nothing else', () => {
 			t.client.setQueryData<PagedTickets>(key, {
 				pages: [
-					{ cursor: 'c1', tickets: [ticket('a', 42, 'PENDING'), ticket('b', 41, 'PENDING'), ticket('c', 42, 'CANCELED')] },
+					{
+						cursor: 'c1',
+						tickets: [ticket('a', 42, 'PENDING'), ticket('b', 41, 'PENDING'), ticket('c', 42, 'CANCELED')]
+					},
 					{ tickets: [ticket('d', 42, 'PENDING'), ticket('e', 41, 'WINNING')] }
 				],
 				pageParams: ['', 'c1']
@@ -180,7 +199,10 @@ describe('a countdown tick', () => {
 
 		it('marks only under the period the clock was installed with', () => {
 			const other = query_keys.tickets(new Date('2025-02-01T00:00:00.000Z'), PERIOD.end);
-			t.client.setQueryData<PagedTickets>(other, { pages: [{ tickets: [ticket('a', 42, 'PENDING')] }], pageParams: [''] });
+			t.client.setQueryData<PagedTickets>(other, {
+				pages: [{ tickets: [ticket('a', 42, 'PENDING')] }],
+				pageParams: ['']
+			});
 			now.local = T + 1;
 			t.clock.tick();
 			expect(t.client.getQueryData<PagedTickets>(other)!.pages[0]!.tickets[0]!.state).toBe('PENDING');
@@ -227,20 +249,22 @@ describe('a countdown tick', () => {
 	});
 });
 
-describe('the timer worker of the countdown', () => {
+// Answers over HTTP can be slow on a busy machine; the waits below are for answers, not for speed.
+describe('the timer worker of the countdown', { timeout: 20_000 }, () => {
 	let sim: RunningSim;
 	let host: HostStub;
 
+	let token: string;
+
 	beforeAll(async () => {
 		sim = await start_backoffice_sim();
-	});
+		token = await signed_in_token(sim);
+	}, 30_000);
 	afterAll(() => sim.stop());
-	beforeEach(async () => {
-		env.PUBLIC_BASE_URL = sim.base_url;
+	beforeEach(() => {
 		host = install_host_stub();
 		host.commands.set('get_time_offset', () => 0);
-		const session = await authService.signIn(SELLER.username, SELLER.password);
-		host.store('store.bin').set('access_token', session.access_token);
+		host.store('store.bin').set('access_token', token);
 	});
 
 	const active_requests = () => host.requests.filter((request) => request.url.endsWith('keno4min/games/active')).length;
@@ -261,9 +285,12 @@ describe('the timer worker of the countdown', () => {
 		const now = { local: Date.now() };
 		const { clock, client, workers } = setup(now);
 		clock.install();
-		await vi.waitFor(() => expect(client.getQueryData<Game>(query_keys.game_active())!.round).toBeGreaterThan(0));
+		await vi.waitFor(
+			() => expect(client.getQueryData<Game>(query_keys.game_active())!.round).toBeGreaterThan(0),
+			ANSWER
+		);
 		// The first answer replaces the empty game: a new record.
-		await vi.waitFor(() => expect(workers).toHaveLength(2));
+		await vi.waitFor(() => expect(workers).toHaveLength(2), ANSWER);
 		expect(workers[0]!.messages).toEqual(['start', 'stop']);
 		expect(workers[0]!.terminated).toBe(true);
 		expect(workers[1]!.messages).toEqual(['start']);
@@ -276,7 +303,7 @@ describe('the timer worker of the countdown', () => {
 
 		const current = client.getQueryData<Game>(query_keys.game_active())!;
 		client.setQueryData(query_keys.game_active(), { ...current, id: 'siguiente', round: current.round + 1 });
-		await vi.waitFor(() => expect(workers).toHaveLength(3));
+		await vi.waitFor(() => expect(workers).toHaveLength(3), ANSWER);
 		expect(workers[1]!.terminated).toBe(true);
 		clock.uninstall();
 	});
@@ -286,9 +313,15 @@ describe('the timer worker of the countdown', () => {
 		const now = { local: Date.now() };
 		const { clock, client, workers, sink } = setup(now);
 		clock.install();
-		await vi.waitFor(() => expect(client.getQueryData(query_keys.offset())).toBe(-1234));
-		await vi.waitFor(() => expect(client.getQueryData<Game>(query_keys.game_active())!.round).toBeGreaterThan(0));
-		await vi.waitFor(() => expect(client.getQueryData<Game>(query_keys.game_latest())!.round).toBeGreaterThan(0));
+		await vi.waitFor(() => expect(client.getQueryData(query_keys.offset())).toBe(-1234), ANSWER);
+		await vi.waitFor(
+			() => expect(client.getQueryData<Game>(query_keys.game_active())!.round).toBeGreaterThan(0),
+			ANSWER
+		);
+		await vi.waitFor(
+			() => expect(client.getQueryData<Game>(query_keys.game_latest())!.round).toBeGreaterThan(0),
+			ANSWER
+		);
 		const game = client.getQueryData<Game>(query_keys.game_active())!;
 		const latest_end = Date.parse(client.getQueryData<Game>(query_keys.game_latest())!.endAt);
 		workers.at(-1)!.tick();
@@ -304,34 +337,34 @@ describe('a round read still under way at the next tick', () => {
 	let sim: RunningSim;
 	let host: HostStub;
 
+	let token: string;
+
 	beforeAll(async () => {
 		sim = await start_backoffice_sim(['--delay-ms', '400', '--fault-path', 'keno4min/games']);
-	});
+		token = await signed_in_token(sim);
+	}, 30_000);
 	afterAll(() => sim.stop());
-	afterEach(() => vi.useRealTimers());
 
-	it('is abandoned and asked for anew', async () => {
-		env.PUBLIC_BASE_URL = sim.base_url;
+	it('is abandoned and asked for anew', { timeout: 20_000 }, async () => {
 		host = install_host_stub();
 		host.commands.set('get_time_offset', () => 0);
-		const session = await authService.signIn(SELLER.username, SELLER.password);
-		host.store('store.bin').set('access_token', session.access_token);
+		host.store('store.bin').set('access_token', token);
 
 		// Far past every round's end: each tick invalidates.
 		const { clock, client } = setup({ local: Date.now() + 3_600_000 });
 		clock.install();
-		await vi.waitFor(() => expect(client.getQueryData<Game>(query_keys.game_active())!.round).toBeGreaterThan(0), {
-			timeout: 3000
-		});
+		await vi.waitFor(
+			() => expect(client.getQueryData<Game>(query_keys.game_active())!.round).toBeGreaterThan(0),
+			ANSWER
+		);
 		const before = host.requests.length;
+		const asked = () => host.requests.slice(before).filter((request) => request.url.endsWith('keno4min/games/active'));
 		clock.tick();
-		await new Promise((settled) => setTimeout(settled, 50));
+		// The second tick comes while the first answer is still on its way (the simulator holds it 400 ms).
+		await vi.waitFor(() => expect(asked()).toHaveLength(1), ANSWER);
 		clock.tick();
-		await vi.waitFor(() => expect(client.getQueryState(query_keys.game_active())!.fetchStatus).toBe('idle'), {
-			timeout: 3000
-		});
-		const asked = host.requests.slice(before).filter((request) => request.url.endsWith('keno4min/games/active'));
-		expect(asked).toHaveLength(2);
+		await vi.waitFor(() => expect(client.getQueryState(query_keys.game_active())!.fetchStatus).toBe('idle'), ANSWER);
+		expect(asked()).toHaveLength(2);
 		expect(host.calls.filter((call) => call.cmd === 'plugin:http|fetch_cancel').length).toBeGreaterThanOrEqual(1);
 		clock.uninstall();
 	});

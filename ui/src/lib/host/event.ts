@@ -38,7 +38,11 @@ export async function unlisten(event: string, eventId: number): Promise<void> {
 }
 
 /** Runs the handler for every delivery of the event until the returned function is called. */
-export async function listen<T>(event: string, handler: EventHandler<T>, options: ListenOptions = {}): Promise<UnlistenFn> {
+export async function listen<T>(
+	event: string,
+	handler: EventHandler<T>,
+	options: ListenOptions = {}
+): Promise<UnlistenFn> {
 	const bridge = callbacks();
 	const callback = bridge.registerCallback((payload) => handler(payload as HostEvent<T>));
 	let eventId: number;
@@ -100,5 +104,10 @@ export async function emitTo(target: string, event: string, payload?: unknown): 
 /** Runs the handler once, when the window with this label has been destroyed. */
 export function onDestroyed(label: string, handler: () => void): Promise<UnlistenFn> {
 	// Listeners aimed at a label also hear events sent to every window; the payload names the one destroyed.
-	return first_of<unknown>(WINDOW_DESTROYED, ({ payload }) => payload === label, () => handler(), { target: label });
+	return first_of<unknown>(
+		WINDOW_DESTROYED,
+		({ payload }) => payload === label,
+		() => handler(),
+		{ target: label }
+	);
 }

@@ -157,7 +157,10 @@ describe('the monitor manager', () => {
 			{ case: 'never for a name without label characters', open: ['DUMMY0'], names: ['\\\\.\\'], expected: [] }
 		])('takes $case', async ({ open, names, expected }) => {
 			host.windows.push(...open);
-			await reattach(names.map((name) => monitor(name)), windows);
+			await reattach(
+				names.map((name) => monitor(name)),
+				windows
+			);
 			expect(windows.entries()).toEqual(expected);
 			expect(host.listening('orvane://destroyed')).toBe(0);
 		});
@@ -218,9 +221,36 @@ describe('the monitor manager', () => {
 			host.monitors = [FIRST, SECOND, monitor('HDMI-3', 3200, 800, 600)];
 			await test_monitors();
 			expect(host.created).toEqual([
-				{ label: 'DISPLAY1_0', url: '/monitors?monitor=1&resolution=1920x1080', x: 0, y: 0, width: 1920, height: 1080, fullscreen: true, parent: 'main' },
-				{ label: 'DISPLAY2_1', url: '/monitors?monitor=2&resolution=1280x1024', x: 1920, y: 0, width: 1280, height: 1024, fullscreen: true, parent: 'main' },
-				{ label: 'HDMI-3_2', url: '/monitors?monitor=3&resolution=800x600', x: 3200, y: 0, width: 800, height: 600, fullscreen: true, parent: 'main' }
+				{
+					label: 'DISPLAY1_0',
+					url: '/monitors?monitor=1&resolution=1920x1080',
+					x: 0,
+					y: 0,
+					width: 1920,
+					height: 1080,
+					fullscreen: true,
+					parent: 'main'
+				},
+				{
+					label: 'DISPLAY2_1',
+					url: '/monitors?monitor=2&resolution=1280x1024',
+					x: 1920,
+					y: 0,
+					width: 1280,
+					height: 1024,
+					fullscreen: true,
+					parent: 'main'
+				},
+				{
+					label: 'HDMI-3_2',
+					url: '/monitors?monitor=3&resolution=800x600',
+					x: 3200,
+					y: 0,
+					width: 800,
+					height: 600,
+					fullscreen: true,
+					parent: 'main'
+				}
 			]);
 			await vi.advanceTimersByTimeAsync(IDENTIFICATION_MS - 1);
 			expect(host.close_requests).toEqual([]);

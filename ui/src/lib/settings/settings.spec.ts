@@ -79,7 +79,8 @@ describe('the print settings', () => {
 			host.store('store.bin').set('settings', DEFAULT_SETTINGS);
 			const invoke = globalThis.__HOST__!.invoke;
 			globalThis.__HOST__ = {
-				invoke: (cmd, args) => (cmd === 'plugin:store|set' ? Promise.reject('store file not writable') : invoke(cmd, args))
+				invoke: (cmd, args) =>
+					cmd === 'plugin:store|set' ? Promise.reject('store file not writable') : invoke(cmd, args)
 			};
 			const save = new MutationObserver(client, save_settings_action());
 			await expect(save.mutate(SAVED)).rejects.toBe('store file not writable');

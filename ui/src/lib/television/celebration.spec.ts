@@ -59,8 +59,16 @@ describe('the jackpot celebration', () => {
 
 describe('the falling money', () => {
 	it.each([
-		{ r: 0, coin: { left: 0, size: 35, delay: 0, duration: 1.5, swing: -30 }, bill: { left: 0, delay: 0, duration: 2.5, swing: -40, rotate: -30 } },
-		{ r: 0.5, coin: { left: 50, size: 50, delay: 1, duration: 2.5, swing: 0 }, bill: { left: 50, delay: 1.25, duration: 3.5, swing: 0, rotate: 0 } }
+		{
+			r: 0,
+			coin: { left: 0, size: 35, delay: 0, duration: 1.5, swing: -30 },
+			bill: { left: 0, delay: 0, duration: 2.5, swing: -40, rotate: -30 }
+		},
+		{
+			r: 0.5,
+			coin: { left: 50, size: 50, delay: 1, duration: 2.5, swing: 0 },
+			bill: { left: 50, delay: 1.25, duration: 3.5, swing: 0, rotate: 0 }
+		}
 	])('with r = $r every field lands where its range says', ({ r, coin, bill }) => {
 		const coins = make_coins(() => r);
 		const bills = make_bills(() => r);

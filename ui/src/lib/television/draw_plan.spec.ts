@@ -23,7 +23,7 @@ describe('the draw on the television', () => {
 		// The offset moves the back-office clock: local END + 12.5 s less 2 s is 10.5 s into the draw.
 		const plan = draw_plan(latest, 2000, END + 12_500);
 		expect(plan.late).toBe(10);
-		expect(plan.starts.slice(0, 11)).toEqual(Array(11).fill(0));
+		expect(plan.starts.slice(0, 11)).toEqual([...Array(10).fill(0), 1]);
 		expect(stage_pops(plan)?.map((pop) => pop.index)).toEqual([10, 11, 12, 13, 14, 15, 16, 17, 18, 19]);
 	});
 

@@ -36,7 +36,12 @@ describe('the jackpot meter', () => {
 
 	it('boxes each digit of the grouped value and leaves the separators plain', () => {
 		const characters = value_characters(1234567);
-		expect(characters.filter((c) => c.digit).map((c) => c.char).join('')).toBe('1234567');
+		expect(
+			characters
+				.filter((c) => c.digit)
+				.map((c) => c.char)
+				.join('')
+		).toBe('1234567');
 		const separators = characters.filter((c) => !c.digit);
 		expect(separators).toHaveLength(2);
 		expect(characters.map((c) => c.char).join('')).toBe(new Intl.NumberFormat().format(1234567));

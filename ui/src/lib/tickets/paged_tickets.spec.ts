@@ -29,10 +29,13 @@ describe('prepend_ticket', () => {
 		{ name: 'no value', value: undefined },
 		{ name: 'no pages', value: { pages: [], pageParams: [] } }
 	])('with $name gives one page of the ticket, cursor ""', ({ value }) => {
-		expect(prepend_ticket(value, ticket('n'))).toEqual({ pages: [{ cursor: '', tickets: [ticket('n')] }], pageParams: [] });
+		expect(prepend_ticket(value, ticket('n'))).toEqual({
+			pages: [{ cursor: '', tickets: [ticket('n')] }],
+			pageParams: []
+		});
 	});
 
-	it("puts the ticket first in the first page and keeps the cursors, the other pages and the page parameters", () => {
+	it('puts the ticket first in the first page and keeps the cursors, the other pages and the page parameters', () => {
 		const value = two_pages();
 		const result = prepend_ticket(value, ticket('n'));
 		expect(result.pages[0]).toEqual({ cursor: 'next', tickets: [ticket('n'), ticket('a'), ticket('b')] });

@@ -32,9 +32,7 @@ export const pay_all_action = (period: Period) =>
 		mutationFn: async () =>
 			expect_code<PayAllResult>(await ticketService.pay_all_tickets(period.start, period.end), 200),
 		onSuccess: (result) => {
-			toast.success(
-				`Cupones pagados: ${result.ticketsPaid} por un total de ${format_cop(result.totalPaid)} COP`
-			);
+			toast.success(`Cupones pagados: ${result.ticketsPaid} por un total de ${format_cop(result.totalPaid)} COP`);
 		},
 		onError: (error, _none, saved, { client }) => {
 			if (saved) restore_entries(client, period, saved);

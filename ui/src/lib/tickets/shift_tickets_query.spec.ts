@@ -5,6 +5,9 @@ import { install_host_stub, type HostStub } from '$lib/testing/host_stub';
 
 const env = vi.hoisted(() => ({}) as Record<string, string>);
 vi.mock('$env/dynamic/public', () => ({ env }));
+// Starting the simulator and signing in hash passwords, slow by design; with every spec file
+// running at once the steps take far longer than alone.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 60_000 });
 vi.mock('$app/navigation', () => ({ goto: vi.fn(() => Promise.resolve()) }));
 
 import { query_keys } from '$lib/api/query_keys';
@@ -115,7 +118,9 @@ describe('a ticket page the table cannot draw', () => {
 		const { start_fake_peer } = await import('$lib/testing/fake_peer');
 		const peer = await start_fake_peer({
 			'keno4min/tickets': (_request, response) =>
-				response.writeHead(200, { 'Content-Type': 'application/json' }).end('{"code":200,"message":"","data":{"cursor":""}}')
+				response
+					.writeHead(200, { 'Content-Type': 'application/json' })
+					.end('{"code":200,"message":"","data":{"cursor":""}}')
 		});
 		env.PUBLIC_BASE_URL = peer.base_url;
 		install_host_stub();

@@ -5,6 +5,9 @@ import { install_host_stub, type HostStub } from '$lib/testing/host_stub';
 
 const env = vi.hoisted(() => ({}) as Record<string, string>);
 vi.mock('$env/dynamic/public', () => ({ env }));
+// Starting the simulator and signing in hash passwords, slow by design; with every spec file
+// running at once the steps take far longer than alone.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 60_000 });
 vi.mock('$app/navigation', () => ({ goto: vi.fn(() => Promise.resolve()) }));
 const log = vi.hoisted(() => [] as string[]);
 const toast = vi.hoisted(() => ({
@@ -166,7 +169,10 @@ describe('selling and repeating', () => {
 		expect(till.figures()).toEqual({ balance: 97_000, profit: 8_000 });
 		expect(toast.success).toHaveBeenCalledWith('Ticket creado correctamente');
 		expect(host_calls(till.host)).toEqual([]);
-		await expect(ticketService.get_ticket(ticket.id)).resolves.toMatchObject({ cupon: ticket.cupon, round: ticket.round });
+		await expect(ticketService.get_ticket(ticket.id)).resolves.toMatchObject({
+			cupon: ticket.cupon,
+			round: ticket.round
+		});
 	});
 
 	it('before the settings have been read a sale prints nothing', async () => {
@@ -323,7 +329,7 @@ describe('paying drawn tickets', () => {
 		}
 	}
 
-	const DRAW_WAIT = { timeout: 20_000 };
+	const DRAW_WAIT = { timeout: 40_000 };
 
 	it('a pay marks the row paid at the time of the click and pays the prize out of the figures', DRAW_WAIT, async () => {
 		const ticket = await winning();
@@ -339,19 +345,23 @@ describe('paying drawn tickets', () => {
 		await expect(ticketService.get_ticket(ticket.id)).resolves.toMatchObject({ state: 'PAYED' });
 	});
 
-	it("pay all marks the loaded winners, moves the figures by their prizes and reports the service's figures", DRAW_WAIT, async () => {
-		const ticket = await winning();
-		const other = { ...ticket, id: 'not-a-winner', state: 'LOSS' as const, win: 0 };
-		listed(till, ticket, other);
-		await till.run(pay_all_action(till.period), undefined);
+	it(
+		"pay all marks the loaded winners, moves the figures by their prizes and reports the service's figures",
+		DRAW_WAIT,
+		async () => {
+			const ticket = await winning();
+			const other = { ...ticket, id: 'not-a-winner', state: 'LOSS' as const, win: 0 };
+			listed(till, ticket, other);
+			await till.run(pay_all_action(till.period), undefined);
 
-		expect(rows(till.at_request[0]!.tickets).map((t) => t.state)).toEqual(['PAYED', 'LOSS']);
-		expect(till.figures()).toEqual({ balance: 100_000 + ticket.win, profit: 5_000 - ticket.win });
-		const [text] = toast.success.mock.calls[0]!;
-		const match = /^Cupones pagados: (\d+) por un total de (\$\s?[\d.]+) COP$/.exec(text);
-		expect(match).not.toBeNull();
-		expect(Number(match![1])).toBeGreaterThanOrEqual(1);
-	});
+			expect(rows(till.at_request[0]!.tickets).map((t) => t.state)).toEqual(['PAYED', 'LOSS']);
+			expect(till.figures()).toEqual({ balance: 100_000 + ticket.win, profit: 5_000 - ticket.win });
+			const [text] = toast.success.mock.calls[0]!;
+			const match = /^Cupones pagados: (\d+) por un total de (\$\s?[\d.]+) COP$/.exec(text);
+			expect(match).not.toBeNull();
+			expect(Number(match![1])).toBeGreaterThanOrEqual(1);
+		}
+	);
 
 	it('pay all with no winner loaded still asks the service and leaves the figures', async () => {
 		await till.run(pay_all_action(till.period), undefined);

@@ -30,7 +30,10 @@ describe('new_ticket_id', () => {
 		const random = new_ticket_id().slice(10);
 		expect(spy).toHaveBeenCalledTimes(16);
 		for (const call of spy.mock.calls) expect((call[0] as Uint8Array).length).toBe(1);
-		const expected = bytes.map((byte) => CROCKFORD[byte >> 3]).reverse().join('');
+		const expected = bytes
+			.map((byte) => CROCKFORD[byte >> 3])
+			.reverse()
+			.join('');
 		// Characters may be filled from either end; each is one byte's top five bits.
 		expect([expected, [...expected].reverse().join('')]).toContain(random);
 	});

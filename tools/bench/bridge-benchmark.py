@@ -1,0 +1,222 @@
+#!/usr/bin/env python3
+"""Round trips per second through the command bridge, from page script, beside baselines.
+
+The till runs on a private Xvfb display with its own home folder; WebKitWebDriver
+attaches to its main window, and every loop runs in that page: one call after the
+other, each awaited, for a fixed time, counted with performance.now(). All cases of
+a round run one after the other and the rounds repeat, so that drift of a shared
+machine falls on every case alike; the figures are medians over the rounds.
+
+Two groups, each measured against baselines of the same shape:
+  small      greet {name}
+  100 KB     a 102 400-byte buffer as the front end passes it, a JSON array
+             of numbers (made once with Array.from of a Uint8Array: the front
+             end's own conversion per call is not the bridge's), to save_file_tmp (writes it to a file in the till's own TMPDIR) and to
+             print_pdf with a device that does not exist (reads the buffer, then
+             looks the device up among the printers and answers without printing).
+             print_pdf with an empty buffer shows what the printer lookup alone costs.
+
+Baselines:
+  page echo  the relay's own shape without the host: a DOM event carrying the
+             call as JSON text, answered by a listener in the page with another
+             event carrying the JSON answer. It never leaves the web process, so
+             a command's ratio against it is the whole cost of reaching the host.
+  not found  __HOST__.invoke of a name no part of the host knows, answered at
+             once with "command ... not found": the full trip to the host and
+             back with no command behind it, the floor of every host call.
+
+The loops run in the monitor identification page, a static page of the till:
+the start page goes on to the game page, whose clock and back-office requests
+would run beside the loops.
+
+The printer lookup asks the CUPS scheduler. Run under a private one to get
+"Printer not found" (without a scheduler the answer is "Failed to get printers"):
+  tests/printer/with_cups_scheduler.sh python3 tools/bench/bridge-benchmark.py BUILD_DIR
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import sys
+import threading
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO / "tests" / "e2e"))
+
+from till_harness import Display, Till, WebDriver, WebDriverError, wait_for  # noqa: E402
+
+BUFFER_BYTES = 100 * 1024
+MISSING_PRINTER = "no such printer (bridge benchmark)"
+QUIET_PAGE = "orvane://localhost/monitors?monitor=1&resolution=800x800"
+
+# Defines window.__bridgeBench in the page: the cases, and a loop that runs one of them.
+PAGE_SETUP = r"""
+const [bufferBytes, missingPrinter] = arguments;
+const bytes = Array.from(new Uint8Array(bufferBytes).map((_, i) => i % 256));
+// The page echo answers as the host's relay does: an event with the id and the JSON answer.
+document.addEventListener('bridge-bench-call', (event) => {
+  const { id } = JSON.parse(event.detail);
+  document.dispatchEvent(new CustomEvent('bridge-bench-reply',
+    { detail: JSON.stringify({ id, ok: true, value: JSON.stringify(null) }) }));
+});
+const pending = new Map();
+let next = 1;
+document.addEventListener('bridge-bench-reply', (event) => {
+  const { id, value } = JSON.parse(event.detail);
+  const resolve = pending.get(id);
+  pending.delete(id);
+  resolve(JSON.parse(value));
+});
+const echo = (cmd, args) => new Promise((resolve) => {
+  const id = next++;
+  pending.set(id, resolve);
+  document.dispatchEvent(new CustomEvent('bridge-bench-call', { detail: JSON.stringify({ id, cmd, args }) }));
+});
+const host = (cmd, args) => window.__HOST__.invoke(cmd, args);
+const cases = {
+  'small: page echo': () => echo('greet', { name: 'caja' }),
+  'small: not found': () => host('bench_no_such_command', { name: 'caja' }),
+  'small: greet': () => host('greet', { name: 'caja' }),
+  '100 KB: page echo': () => echo('save_file_tmp', { buffer: bytes }),
+  '100 KB: not found': () => host('bench_no_such_command', { buffer: bytes }),
+  '100 KB: save_file_tmp': () => host('save_file_tmp', { buffer: bytes }),
+  '100 KB: print_pdf': () => host('print_pdf', { device: missingPrinter, buffer: bytes }),
+  'empty: print_pdf': () => host('print_pdf', { device: missingPrinter, buffer: [] }),
+};
+const settle = (promise) => promise.then((v) => ['ok', v], (e) => ['error', String(e)]);
+window.__bridgeBench = {
+  names: Object.keys(cases),
+  async run(name, seconds) {
+    const call = cases[name];
+    const answer = await settle(call());
+    let count = 0;
+    const start = performance.now();
+    let now = start;
+    while (now - start < seconds * 1000) {
+      await settle(call());
+      count += 1;
+      now = performance.now();
+    }
+    return { answer, count, ms: now - start };
+  },
+};
+return window.__bridgeBench.names;
+"""
+
+RUN_CASE = """
+const [name, seconds] = arguments;
+const done = arguments[arguments.length - 1];
+window.__bridgeBench.run(name, seconds).then(done, (e) => done({ failed: String(e) }));
+"""
+
+BASELINES = {"small": "small: page echo", "100 KB": "100 KB: page echo", "empty": "100 KB: page echo"}
+FLOORS = {"small": "small: not found", "100 KB": "100 KB: not found", "empty": "small: not found"}
+
+
+def drain(stream):
+    """Reads a stream of the till to its end, so that its writes never block on a full pipe."""
+    for _ in stream:
+        pass
+
+
+def page_ready(driver):
+    try:
+        return driver.execute("return document.readyState == 'complete' && typeof window.__HOST__") == "object"
+    except WebDriverError:
+        return False  # between two pages
+
+
+def clear_folder(folder):
+    for entry in Path(folder).iterdir():
+        if entry.is_dir():
+            shutil.rmtree(entry, ignore_errors=True)
+        else:
+            entry.unlink(missing_ok=True)
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build_dir", nargs="?", type=Path,
+                        default=Path(os.environ.get("TILL_BUILD_DIR", REPO / "build")),
+                        help="the build folder (default: $TILL_BUILD_DIR or build/)")
+    parser.add_argument("--till", type=Path, help="the till (default: BUILD_DIR/orvane)")
+    parser.add_argument("--rounds", type=int, default=5, help="measured rounds of every case (default 5)")
+    parser.add_argument("--seconds", type=float, default=1.5, help="length of one case's loop (default 1.5)")
+    parser.add_argument("--verbose", action="store_true", help="print every round")
+    args = parser.parse_args()
+    args.till = (args.till or args.build_dir / "orvane").resolve()
+    if not args.till.is_file():
+        parser.error(f"no till at {args.till}")
+    return args
+
+
+def measure(driver, till, names, args):
+    rates = {name: [] for name in names}
+    answers = {}
+    # One unmeasured round first: the page's code and the host's paths warm up.
+    for round_number in range(args.rounds + 1):
+        for name in names:
+            result = driver.execute_async(RUN_CASE, name, args.seconds)
+            if "failed" in result:
+                raise RuntimeError(f"{name}: {result['failed']}")
+            answers.setdefault(name, result["answer"])
+            if round_number:
+                rates[name].append(result["count"] * 1000.0 / result["ms"])
+                if args.verbose:
+                    print(f"  round {round_number} {name:24} {rates[name][-1]:10.1f}/s", file=sys.stderr)
+            # save_file_tmp leaves one file per call in the till's TMPDIR.
+            clear_folder(os.path.join(till.home, "tmp"))
+    return {name: statistics.median(values) for name, values in rates.items()}, answers
+
+
+def short(answer):
+    status, value = answer
+    text = value if isinstance(value, str) else repr(value)
+    return f"{status}: {text[:48]}"
+
+
+def report(args, medians, answers):
+    print(f"\n{args.rounds} rounds of {args.seconds:g} s per case, one call at a time; medians")
+    print(f"  till: {args.till}")
+    print(f"  CUPS_SERVER: {os.environ.get('CUPS_SERVER', '(not set: the system default)')}")
+    print(f"\n{'case':24}{'calls/s':>10}{'µs/call':>10}{'× echo':>9}{'× floor':>9}  first answer")
+    for name, rate in medians.items():
+        group = name.split(":")[0]
+        versus_echo = medians[BASELINES[group]] / rate
+        versus_floor = medians[FLOORS[group]] / rate
+        print(f"{name:24}{rate:10.1f}{1e6 / rate:10.1f}{versus_echo:9.2f}{versus_floor:9.2f}  {short(answers[name])}")
+    print("\n× echo: time per call over the page echo of the same payload (never leaves the page).")
+    print("× floor: time per call over an unknown command with the same payload (reaches the host, no work);")
+    print("the empty print_pdf is set against the small cases' floor.")
+
+
+def main():
+    args = parse_arguments()
+    display = Display()
+    till = driver = None
+    try:
+        till = Till(str(args.till), display, automation=True)
+        for stream in (till.process.stdout, till.process.stderr):
+            threading.Thread(target=drain, args=(stream,), daemon=True).start()
+        wait_for(display.windows, what="the main window")
+        driver = WebDriver(till)
+        wait_for(lambda: driver.execute("return document.readyState") == "complete", what="the start page")
+        driver.command("POST", "/url", {"url": QUIET_PAGE})
+        wait_for(lambda: page_ready(driver), what="the identification page")
+        longest = (args.seconds + 30) * 1000
+        driver.command("POST", "/timeouts", {"script": int(longest)})
+        names = driver.execute(PAGE_SETUP, BUFFER_BYTES, MISSING_PRINTER)
+        medians, answers = measure(driver, till, names, args)
+        report(args, medians, answers)
+    finally:
+        if driver:
+            driver.stop()
+        if till:
+            till.stop()
+        display.stop()
+
+
+if __name__ == "__main__":
+    main()
