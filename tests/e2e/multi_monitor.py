@@ -112,8 +112,7 @@ class Display(till_harness.Display):
             self.xorg = subprocess.Popen(
                 ["Xorg", "-displayfd", str(write_fd), "-config", config, "-configdir", config_dir,
                  "-logfile", self.log, "-noreset", "-nolisten", "tcp", "-novtswitch", "-sharevts"],
-                pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT,
-                start_new_session=True)
+                pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT)
         os.close(write_fd)
         # The pipe closes without a number if the server dies; a hung server must not hang the test.
         with os.fdopen(read_fd) as pipe:

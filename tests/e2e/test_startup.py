@@ -83,7 +83,7 @@ class BrokenBuilds(unittest.TestCase):
         self.assertEqual(code, 101)
         lines = err.splitlines()
         self.assertIn("thread 'app-context' failed at src/", lines[0])
-        self.assertIn("invalid version text: 0.1.x", err)
+        self.assertIn('not a semantic version: "0.1.x"', err)
         self.assertEqual(lines[-1], "failed to create the generated application context")
 
     def test_an_unreadable_updater_section_stops_the_build(self):

@@ -127,7 +127,7 @@ TEST_F(StoreRegistryTest, RefusesPathsThatLeaveTheDataFolder) {
 }
 
 TEST_F(StoreRegistryTest, DataFolderAndFilesAreTheUsersAlone) {
-    const auto parent_mode = mode_of(root);
+    std::filesystem::permissions(root, std::filesystem::perms(0755));  // as ~/.local/share usually is
     // First as the store makes the folder, then as the web view leaves it before.
     for (const bool made_before : {false, true}) {
         std::filesystem::remove_all(data_dir);
@@ -144,7 +144,7 @@ TEST_F(StoreRegistryTest, DataFolderAndFilesAreTheUsersAlone) {
         EXPECT_EQ(mode_of(data_dir), 0700u) << made_before;
         EXPECT_EQ(mode_of(data_dir / "store.bin"), 0600u);
         EXPECT_EQ(mode_of(data_dir / "store.key"), 0600u);
-        EXPECT_EQ(mode_of(root), parent_mode);  // the folders above are not the store's
+        EXPECT_EQ(mode_of(root), 0755u);  // the folders above are not the store's
     }
 }
 
@@ -240,6 +240,21 @@ TEST_F(StoreRegistryTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     }
     std::ranges::sort(names);
     EXPECT_EQ(names, (std::vector<std::string>{"store.bin"}));
+}
+
+TEST_F(StoreRegistryTest, LoadingClearsTheTemporaryFilesOfAWriterKilledMidSave) {
+    std::filesystem::create_directories(data_dir);
+    write_text(data_dir / "store.bin", json{{"user", user}}.dump());
+    for (const auto* leftover : {".store.bin.a1B2c3", ".store.bin.zZ09_x"}) {
+        write_text(data_dir / leftover, R"({"user": {"us)");
+    }
+    for (const auto* other : {".store.bin.longer-name", ".other.bin.a1B2c3", "store.bin.damaged-20250101T000000Z"}) {
+        write_text(data_dir / other, "not a leftover of store.bin");
+    }
+    StoreRegistry registry(data_dir, keyring());
+    EXPECT_EQ(registry.store(registry.load("store.bin", manual_save()))->get("user"), user);
+    EXPECT_EQ(names_in(data_dir), (std::vector<std::string>{".other.bin.a1B2c3", ".store.bin.longer-name", "store.bin",
+                                                            "store.bin.damaged-20250101T000000Z"}));
 }
 
 TEST_F(StoreRegistryTest, FailedSaveIsReportedAndKeepsTheValues) {

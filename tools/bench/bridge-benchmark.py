@@ -4,8 +4,9 @@
 The till runs on a private Xvfb display with its own home folder; WebKitWebDriver
 attaches to its main window, and every loop runs in that page: one call after the
 other, each awaited, for a fixed time, counted with performance.now(). All cases of
-a round run one after the other and the rounds repeat, so that drift of a shared
-machine falls on every case alike; the figures are medians over the rounds.
+a round run one after the other and the rounds repeat, each starting one case
+later, so that drift of a shared machine and the garbage one case leaves fall on
+every case alike; the figures are medians over the rounds.
 
 Two groups, each measured against baselines of the same shape:
   small      greet {name}
@@ -111,7 +112,8 @@ const done = arguments[arguments.length - 1];
 window.__bridgeBench.run(name, seconds).then(done, (e) => done({ failed: String(e) }));
 """
 
-BASELINES = {"small": "small: page echo", "100 KB": "100 KB: page echo", "empty": "100 KB: page echo"}
+# The empty print_pdf carries next to nothing: it is set against the small baselines.
+BASELINES = {"small": "small: page echo", "100 KB": "100 KB: page echo", "empty": "small: page echo"}
 FLOORS = {"small": "small: not found", "100 KB": "100 KB: not found", "empty": "small: not found"}
 
 
@@ -142,8 +144,8 @@ def parse_arguments():
                         default=Path(os.environ.get("TILL_BUILD_DIR", REPO / "build")),
                         help="the build folder (default: $TILL_BUILD_DIR or build/)")
     parser.add_argument("--till", type=Path, help="the till (default: BUILD_DIR/orvane)")
-    parser.add_argument("--rounds", type=int, default=5, help="measured rounds of every case (default 5)")
-    parser.add_argument("--seconds", type=float, default=1.5, help="length of one case's loop (default 1.5)")
+    parser.add_argument("--rounds", type=int, default=16, help="measured rounds of every case (default 16)")
+    parser.add_argument("--seconds", type=float, default=0.5, help="length of one case's loop in seconds (default 0.5)")
     parser.add_argument("--verbose", action="store_true", help="print every round")
     args = parser.parse_args()
     args.till = (args.till or args.build_dir / "orvane").resolve()
@@ -157,7 +159,9 @@ def measure(driver, till, names, args):
     answers = {}
     # One unmeasured round first: the page's code and the host's paths warm up.
     for round_number in range(args.rounds + 1):
-        for name in names:
+        # Each round starts one case later, so that no case always follows the same one.
+        shift = round_number % len(names)
+        for name in names[shift:] + names[:shift]:
             result = driver.execute_async(RUN_CASE, name, args.seconds)
             if "failed" in result:
                 raise RuntimeError(f"{name}: {result['failed']}")
@@ -168,7 +172,7 @@ def measure(driver, till, names, args):
                     print(f"  round {round_number} {name:24} {rates[name][-1]:10.1f}/s", file=sys.stderr)
             # save_file_tmp leaves one file per call in the till's TMPDIR.
             clear_folder(os.path.join(till.home, "tmp"))
-    return {name: statistics.median(values) for name, values in rates.items()}, answers
+    return rates, answers
 
 
 def short(answer):
@@ -177,19 +181,30 @@ def short(answer):
     return f"{status}: {text[:48]}"
 
 
-def report(args, medians, answers):
-    print(f"\n{args.rounds} rounds of {args.seconds:g} s per case, one call at a time; medians")
+def spread(values):
+    """The interquartile range as a share of the median."""
+    if len(values) < 2:
+        return 0.0
+    low, _, high = statistics.quantiles(values, n=4)
+    return (high - low) / statistics.median(values)
+
+
+def report(args, rates, answers):
+    medians = {name: statistics.median(values) for name, values in rates.items()}
+    print(f"\n{args.rounds} rounds of {args.seconds:g} s per case, one call at a time, each round starting one case later; medians")
     print(f"  till: {args.till}")
     print(f"  CUPS_SERVER: {os.environ.get('CUPS_SERVER', '(not set: the system default)')}")
-    print(f"\n{'case':24}{'calls/s':>10}{'µs/call':>10}{'× echo':>9}{'× floor':>9}  first answer")
+    print(f"\n{'case':24}{'calls/s':>10}{'IQR':>6}{'µs/call':>10}{'× echo':>9}{'× floor':>9}  first answer")
     for name, rate in medians.items():
         group = name.split(":")[0]
         versus_echo = medians[BASELINES[group]] / rate
         versus_floor = medians[FLOORS[group]] / rate
-        print(f"{name:24}{rate:10.1f}{1e6 / rate:10.1f}{versus_echo:9.2f}{versus_floor:9.2f}  {short(answers[name])}")
-    print("\n× echo: time per call over the page echo of the same payload (never leaves the page).")
-    print("× floor: time per call over an unknown command with the same payload (reaches the host, no work);")
-    print("the empty print_pdf is set against the small cases' floor.")
+        print(f"{name:24}{rate:10.1f}{spread(rates[name]):6.0%}{1e6 / rate:10.1f}{versus_echo:9.2f}{versus_floor:9.2f}"
+              f"  {short(answers[name])}")
+    print("\nIQR: interquartile range of the rounds' rates over their median.")
+    print("× echo: time per call over the page echo of the same payload (never leaves the page).")
+    print("× floor: time per call over an unknown command with the same payload (reaches the host, no work).")
+    print("The empty print_pdf is set against the small baselines.")
 
 
 def main():
@@ -208,8 +223,8 @@ def main():
         longest = (args.seconds + 30) * 1000
         driver.command("POST", "/timeouts", {"script": int(longest)})
         names = driver.execute(PAGE_SETUP, BUFFER_BYTES, MISSING_PRINTER)
-        medians, answers = measure(driver, till, names, args)
-        report(args, medians, answers)
+        rates, answers = measure(driver, till, names, args)
+        report(args, rates, answers)
     finally:
         if driver:
             driver.stop()

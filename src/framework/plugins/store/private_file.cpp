@@ -70,6 +70,10 @@ void sync_dir(const std::filesystem::path& dir) {
     }
 }
 
+// The temporary files of replace_private_file are named this and six characters more.
+std::string temporary_prefix(const std::filesystem::path& file) { return "." + file.filename().string() + "."; }
+constexpr std::size_t temporary_suffix_length = 6;
+
 // Creates the folder and any missing parents, each with mode 0700; those already
 // there are left as they are.
 void create_missing_dirs(const std::filesystem::path& dir) {
@@ -126,7 +130,7 @@ std::optional<std::string> read_private_file(const std::filesystem::path& file) 
 
 void replace_private_file(const std::filesystem::path& file, std::string_view contents) {
     ensure_private_dir(file.parent_path());
-    std::string temp_name = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::string temp_name = (file.parent_path() / (temporary_prefix(file) + "XXXXXX")).string();
     FileDescriptor fd(::mkostemp(temp_name.data(), O_CLOEXEC));
     if (fd.get() < 0) {
         fail("cannot create a temporary file beside", file, errno);
@@ -151,6 +155,21 @@ void replace_private_file(const std::filesystem::path& file, std::string_view co
         throw;
     }
     sync_dir(file.parent_path());
+}
+
+void remove_leftover_temporaries(const std::filesystem::path& file) {
+    // Best effort: a leftover that cannot be listed or removed costs disk space, not
+    // data, and must not stop the store from loading.
+    const auto prefix = temporary_prefix(file);
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(file.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const auto name = entry->path().filename().string();
+        if (name.size() == prefix.size() + temporary_suffix_length && name.starts_with(prefix) &&
+            entry->is_regular_file(error)) {
+            std::filesystem::remove(entry->path(), error);
+        }
+    }
 }
 
 bool create_private_file(const std::filesystem::path& file, std::string_view contents) {

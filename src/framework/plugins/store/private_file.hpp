@@ -20,6 +20,11 @@ std::optional<std::string> read_private_file(const std::filesystem::path& file);
 // the target, so that a crash leaves either the old file or the new one.
 void replace_private_file(const std::filesystem::path& file, std::string_view contents);
 
+// Removes the temporary files that writers of the file killed in the middle of
+// replace_private_file left beside it. Only for a file no writer of this process
+// is replacing.
+void remove_leftover_temporaries(const std::filesystem::path& file);
+
 // Creates the file only if it does not exist; false when another writer was first.
 bool create_private_file(const std::filesystem::path& file, std::string_view contents);
 

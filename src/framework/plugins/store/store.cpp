@@ -1,6 +1,7 @@
 #include "framework/plugins/store/store.hpp"
 
 #include "framework/plugins/store/damaged_file.hpp"
+#include "framework/plugins/store/private_file.hpp"
 #include "framework/plugins/store/store_error.hpp"
 #include "framework/plugins/store/store_file.hpp"
 
@@ -8,13 +9,19 @@ namespace till::plugins::store {
 
 Store::Store(std::filesystem::path file, StoreOptions options, std::shared_ptr<const TokenProtector> protector)
     : file_(std::move(file)), options_(std::move(options)), protector_(std::move(protector)),
-      values_(read_file().value_or(options_.defaults)) {
+      values_(first_read()) {
     if (options_.auto_save) {
         auto_save_ = std::make_unique<DebouncedTask>(*options_.auto_save, [this] { save_in_background(); });
     }
 }
 
 Store::~Store() = default;
+
+nlohmann::json Store::first_read() const {
+    // No writer of this store runs yet: any temporary file beside it is a crash's.
+    remove_leftover_temporaries(file_);
+    return read_file().value_or(options_.defaults);
+}
 
 std::optional<nlohmann::json> Store::read_file() const {
     auto values = options_.defaults;

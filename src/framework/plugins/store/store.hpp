@@ -23,7 +23,8 @@ namespace till::plugins::store {
 // save(). Safe to use from any thread: every window of the application shares it.
 class Store {
 public:
-    // Reads the file; the defaults stand for keys the file does not have. A file
+    // Reads the file, removing the temporary files of writers killed in the middle
+    // of a save; the defaults stand for keys the file does not have. A file
     // that cannot be read or is damaged is kept aside (see keep_damaged_file_aside)
     // and the store starts with the defaults alone. Throws StoreError only when such
     // a file cannot be moved out of the way, or for faults of the process.
@@ -53,6 +54,8 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
+    // The values the store starts with.
+    nlohmann::json first_read() const;
     // The defaults and what the file holds over them; nothing when the file was
     // damaged and has been kept aside.
     std::optional<nlohmann::json> read_file() const;

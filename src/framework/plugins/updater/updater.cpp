@@ -20,11 +20,20 @@ std::string status_failure(const std::string& what, const std::string& address, 
     return what + " at " + address + " answered with HTTP status " + std::to_string(status);
 }
 
+SemanticVersion running_version(std::string_view text)
+{
+    try {
+        return SemanticVersion::parse(text);
+    } catch (const std::invalid_argument& error) {
+        throw UpdaterError(std::string("the running version is ") + error.what());
+    }
+}
+
 } // namespace
 
 Updater::Updater(UpdaterSettings settings, std::string_view current_version, UpdaterOptions options)
     : settings_(std::move(settings)),
-      current_version_(SemanticVersion::parse(current_version)),
+      current_version_(running_version(current_version)),
       options_(std::move(options)),
       client_(options_.extra_ca_file)
 {

@@ -1,0 +1,203 @@
+"""The store file `store.bin` with the real executable: shared by every window, saved
+by itself shortly after the last change, the token sealed on disk, whole after a
+kill, and a damaged file kept aside instead of stopping the start."""
+
+import os
+import random
+import stat
+import threading
+import time
+import unittest
+
+from store_helpers import IDENTIFIER, DataHome, SecretService, TillRun, no_secret_service, wait_for
+from till_harness import Display
+
+TOKEN = "eyJhbGciOiJIUzI1NiJ9.c2Vzc2lvbi1vZi1jYWphMQ.sig"
+USER = {"userId": "u1", "userName": "caja1", "role": "seller", "isActive": True,
+        "metadata": {"club_id": "c7", "username": "caja1"}}
+
+
+def mode_of(path):
+    return stat.S_IMODE(os.lstat(path).st_mode)
+
+
+class OneRun(unittest.TestCase):
+    """One till with a main window and a television window on one store."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.display = Display()
+        cls.data = DataHome()
+        try:
+            cls.run_ = TillRun(cls.display, cls.data, no_secret_service(cls.data))
+        except Exception:
+            cls.display.stop()
+            cls.data.remove()
+            raise
+        cls.main = cls.run_.main
+        cls.second = cls.run_.open_second_window("TV1")
+        cls.second_rid = cls.run_.rid
+        cls.run_.switch_to(cls.main)
+        cls.main_rid = cls.run_.call("load", path="store.bin")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.run_.stop()
+        cls.display.stop()
+        cls.data.remove()
+
+    def in_window(self, handle, rid):
+        self.run_.switch_to(handle)
+        self.run_.rid = rid
+
+    def test_two_windows_see_one_store(self):
+        self.assertEqual(self.main_rid, self.second_rid)
+        self.in_window(self.main, self.main_rid)
+        self.run_.set("shared", {"from": "main"})
+        self.in_window(self.second, self.second_rid)
+        self.assertEqual(self.run_.get("shared"), [{"from": "main"}, True])
+        self.run_.set("shared", {"from": "TV1"})
+        self.assertEqual(self.run_.call("delete", rid=self.second_rid, key="gone"), False)
+        self.in_window(self.main, self.main_rid)
+        self.assertEqual(self.run_.get("shared"), [{"from": "TV1"}, True])
+
+    def test_the_token_is_sealed_on_disk_yet_clear_in_every_window(self):
+        self.in_window(self.main, self.main_rid)
+        self.run_.set("access_token", TOKEN)
+        sealed = wait_for(lambda: (self.data.stored() or {}).get("access_token"), timeout=5,
+                          what="the token on disk")
+        self.assertTrue(sealed.startswith("secretbox:"), sealed)
+        self.assertNotIn(TOKEN, self.data.store_text())
+        self.assertNotIn("c2Vzc2lvbi1vZi1jYWphMQ", self.data.store_text())
+        self.assertEqual(self.run_.get("access_token"), [TOKEN, True])
+        self.in_window(self.second, self.second_rid)
+        self.assertEqual(self.run_.get("access_token"), [TOKEN, True])
+        self.assertEqual(mode_of(self.data.folder), 0o700)
+        self.assertEqual(mode_of(self.data.store_file), 0o600)
+        self.assertEqual(mode_of(self.data.key_file), 0o600)
+
+    def test_a_burst_of_changes_is_on_disk_shortly_after_its_last_change(self):
+        self.in_window(self.main, self.main_rid)
+        samples = []  # (monotonic time, value of "burst" on disk), every few milliseconds
+        done = threading.Event()
+
+        def watch():
+            while not done.is_set():
+                # stored() raises on a half-written file: every sample is a whole store.
+                samples.append((time.monotonic(), (self.data.stored() or {}).get("burst")))
+                time.sleep(0.003)
+
+        watcher = threading.Thread(target=watch)
+        watcher.start()
+        try:
+            widest_gap = self.run_.driver.execute_async(
+                "const [rid, done] = [arguments[0], arguments[arguments.length - 1]];"
+                "(async () => {"
+                "  let last = performance.now(), widest = 0;"
+                "  for (let i = 0; i < 40; i++) {"
+                "    await window.__HOST__.invoke('plugin:store|set', {rid, key: 'burst', value: i});"
+                "    const now = performance.now(); widest = Math.max(widest, now - last); last = now;"
+                "    await new Promise(r => setTimeout(r, 10));"
+                "  }"
+                "  done(widest);"
+                "})().catch(e => done(String(e)));", self.main_rid)
+            ended = time.monotonic()
+            wait_for(lambda: samples and samples[-1][1] == 39, timeout=10, interval=0.01, what="the last value on disk")
+        finally:
+            done.set()
+            watcher.join()
+        landed = next(when for when, value in samples if value == 39)
+        self.assertLess(landed - ended, 2.0)
+        self.assertIsInstance(widest_gap, (int, float), widest_gap)
+        # Each change starts the 100 ms delay again: no value of the burst but the last
+        # reaches the disk, unless the page itself paused that long between two changes.
+        if widest_gap < 60:
+            self.assertEqual({value for _, value in samples} - {None, 39}, set())
+
+
+class AcrossRuns(unittest.TestCase):
+    """Runs of the till one after the other on one data folder."""
+
+    def setUp(self):
+        self.display = Display()
+        self.addCleanup(self.display.stop)
+        self.data = DataHome()
+        self.addCleanup(self.data.remove)
+
+    def start(self, bus_address=None):
+        run = TillRun(self.display, self.data, bus_address or no_secret_service(self.data))
+        self.addCleanup(run.stop)
+        return run
+
+    def test_what_was_written_is_read_back_after_a_restart(self):
+        first = self.start()
+        first.set("user_note", {"shift": 3, "caja": "caja1"})
+        first.set("access_token", TOKEN)
+        wait_for(lambda: "access_token" in (self.data.stored() or {}), timeout=5, what="the save")
+        first.stop()
+        second = self.start()
+        self.assertEqual(second.get("user_note"), [{"shift": 3, "caja": "caja1"}, True])
+        self.assertEqual(second.get("access_token"), [TOKEN, True])
+        second.open_second_window("TV2")
+        self.assertEqual(second.get("access_token"), [TOKEN, True])
+
+    def test_a_kill_in_the_middle_of_writes_never_leaves_a_damaged_file(self):
+        pad = 2 * 1024 * 1024  # large enough that a save takes a while and a kill may land in it
+        for round_ in range(10):
+            run = self.start()
+            self.assertEqual(self.data.kept_aside(), [], f"round {round_}")
+            self.assertEqual(self.data.temporaries(), [], f"round {round_}: leftovers of the kill")
+            if round_ == 0:
+                run.set("access_token", TOKEN)
+            else:
+                value, exists = run.get("payload")
+                self.assertTrue(exists, f"round {round_}")
+                self.assertEqual(value["pad"], str(value["n"] % 10) * pad, f"round {round_}")
+                self.assertEqual(run.get("access_token"), [TOKEN, True], f"round {round_}")
+            # Changes 80 to 140 ms apart: most outlast the save delay, so saves run
+            # all along, each of a file of some megabytes.
+            run.driver.execute(
+                "const [rid, size] = arguments; let n = 0;"
+                "const write = () => window.__HOST__.invoke('plugin:store|set',"
+                "    {rid, key: 'payload', value: {n, pad: String(n % 10).repeat(size)}})"
+                "  .then(() => { n++; setTimeout(write, 80 + Math.random() * 60); });"
+                "write(); return null;", run.rid, pad)
+            wait_for(lambda: "payload" in (self.data.stored() or {}), timeout=10, what="a first save")
+            time.sleep(random.uniform(0.1, 0.8))
+            run.kill()
+            stored = self.data.stored()  # raises if the kill left a file that is not JSON
+            self.assertIn("payload", stored)
+
+    def test_a_damaged_file_is_kept_aside_and_the_till_starts_with_an_empty_store(self):
+        os.makedirs(self.data.folder, mode=0o700)
+        damaged = '{"user": {"userId": "u1", "userName": "caja1"'
+        with open(self.data.store_file, "w", encoding="utf-8") as f:
+            f.write(damaged)
+        run = self.start()
+        self.assertIsNone(run.till.process.poll())
+        self.assertEqual(run.get("user"), [None, False])
+        self.assertNotIn("user", run.call("keys", rid=run.rid))
+        kept = self.data.kept_aside()
+        self.assertEqual(len(kept), 1, kept)
+        self.assertRegex(os.path.basename(kept[0]), r"^store\.bin\.damaged-\d{8}T\d{6}Z$")
+        with open(kept[0], encoding="utf-8") as f:
+            self.assertEqual(f.read(), damaged)
+        self.assertEqual(mode_of(kept[0]), 0o600)
+        run.set("user", USER)
+        wait_for(lambda: "user" in (self.data.stored() or {}), timeout=5, what="a good file in its place")
+
+    def test_with_a_secret_service_the_key_is_kept_there(self):
+        service = SecretService()
+        self.addCleanup(service.stop)
+        first = self.start(service.address)
+        first.set("access_token", TOKEN)
+        wait_for(lambda: "access_token" in (self.data.stored() or {}), timeout=5, what="the save")
+        self.assertNotIn(TOKEN, self.data.store_text())
+        self.assertFalse(os.path.exists(self.data.key_file))
+        self.assertIn(f"label = Store key of {IDENTIFIER}", service.items())
+        first.stop()
+        second = self.start(service.address)
+        self.assertEqual(second.get("access_token"), [TOKEN, True])
+
+if __name__ == "__main__":
+    unittest.main()
