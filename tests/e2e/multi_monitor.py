@@ -156,11 +156,15 @@ class Display(till_harness.Display):
         return values["x"], values["y"], values["width"], values["height"]
 
     def _log_tail(self, lines=40):
-        try:
-            with open(self.log) as file:
-                return "".join(file.readlines()[-lines:])
-        except OSError:
-            return "(no log)"
+        """The end of the server's log and output; a server refused at once writes only the latter."""
+        tails = []
+        for path in (self.log, os.path.join(self.folder, "Xorg.out")):
+            try:
+                with open(path) as file:
+                    tails.append("".join(file.readlines()[-lines:]))
+            except OSError:
+                pass
+        return "\n".join(tails) or "(no log)"
 
     def stop(self):
         for process in (self.wm, self.xorg):

@@ -112,8 +112,9 @@ class SecretService:
 
     def items(self):
         """The keyring's items for the till, as secret-tool lists them."""
+        # The secret itself comes too, as bytes that are no text.
         listing = subprocess.run(["secret-tool", "search", "--all", "application", IDENTIFIER],
-                                 env=self.env, capture_output=True, text=True)
+                                 env=self.env, capture_output=True, text=True, errors="replace")
         return listing.stdout + listing.stderr
 
     def stop(self):

@@ -47,11 +47,12 @@ class TwoMonitors(unittest.TestCase):
             cls.till = Till(TILL, cls.display, automation=True)
             cls.main_window = wait_for(cls.display.windows, what="the main window")[0][0]
             cls.driver = WebDriver(cls.till)
+            wait_for(lambda: cls.driver.execute("return document.readyState") == "complete", what="the start page")
+            cls.main_handle = cls.driver.command("GET", "/window")
         except BaseException:
+            # unittest skips tearDownClass when setUpClass fails; Xorg must not outlive the test.
             cls.tearDownClass()
             raise
-        wait_for(lambda: cls.driver.execute("return document.readyState") == "complete", what="the start page")
-        cls.main_handle = cls.driver.command("GET", "/window")
 
     @classmethod
     def tearDownClass(cls):

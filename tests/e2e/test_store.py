@@ -115,6 +115,16 @@ class OneRun(unittest.TestCase):
             self.assertEqual({value for _, value in samples} - {None, 39}, set())
 
 
+def mid_save_kill(run, data, within):
+    """Kills the till as soon as a save of it is seen under way, or after `within`
+    seconds; true when the kill came before the save ended."""
+    deadline = time.monotonic() + within
+    while time.monotonic() < deadline and not data.temporaries():
+        time.sleep(0.0005)
+    run.kill()
+    return bool(data.temporaries())  # the save's file outlived its writer
+
+
 class AcrossRuns(unittest.TestCase):
     """Runs of the till one after the other on one data folder."""
 
@@ -143,6 +153,7 @@ class AcrossRuns(unittest.TestCase):
 
     def test_a_kill_in_the_middle_of_writes_never_leaves_a_damaged_file(self):
         pad = 2 * 1024 * 1024  # large enough that a save takes a while and a kill may land in it
+        mid_save = 0
         for round_ in range(10):
             run = self.start()
             self.assertEqual(self.data.kept_aside(), [], f"round {round_}")
@@ -163,10 +174,14 @@ class AcrossRuns(unittest.TestCase):
                 "  .then(() => { n++; setTimeout(write, 80 + Math.random() * 60); });"
                 "write(); return null;", run.rid, pad)
             wait_for(lambda: "payload" in (self.data.stored() or {}), timeout=10, what="a first save")
-            time.sleep(random.uniform(0.1, 0.8))
-            run.kill()
+            # The kill lands while a save is under way (its temporary file is there)
+            # where the watch sees one in time, else at some moment of the writes.
+            time.sleep(random.uniform(0.0, 0.3))
+            if mid_save_kill(run, self.data, within=3.0):
+                mid_save += 1
             stored = self.data.stored()  # raises if the kill left a file that is not JSON
             self.assertIn("payload", stored)
+        self.assertGreater(mid_save, 0, "no kill came in the middle of a save")
 
     def test_a_damaged_file_is_kept_aside_and_the_till_starts_with_an_empty_store(self):
         os.makedirs(self.data.folder, mode=0o700)

@@ -12,10 +12,12 @@ Two groups, each measured against baselines of the same shape:
   small      greet {name}
   100 KB     a 102 400-byte buffer as the front end passes it, a JSON array
              of numbers (made once with Array.from of a Uint8Array: the front
-             end's own conversion per call is not the bridge's), to save_file_tmp (writes it to a file in the till's own TMPDIR) and to
-             print_pdf with a device that does not exist (reads the buffer, then
-             looks the device up among the printers and answers without printing).
-             print_pdf with an empty buffer shows what the printer lookup alone costs.
+             end's own conversion per call is not the bridge's), to
+             save_file_tmp (writes it to a file in the till's own TMPDIR; the
+             files are removed after every loop) and to print_pdf with a device
+             that does not exist (reads the buffer, then looks the device up
+             among the printers and answers without printing). print_pdf with
+             an empty buffer shows what the printer lookup alone costs.
 
 Baselines:
   page echo  the relay's own shape without the host: a DOM event carrying the
@@ -191,7 +193,8 @@ def spread(values):
 
 def report(args, rates, answers):
     medians = {name: statistics.median(values) for name, values in rates.items()}
-    print(f"\n{args.rounds} rounds of {args.seconds:g} s per case, one call at a time, each round starting one case later; medians")
+    print(f"\n{args.rounds} rounds of {args.seconds:g} s per case, one call at a time, "
+          "each round starting one case later; medians")
     print(f"  till: {args.till}")
     print(f"  CUPS_SERVER: {os.environ.get('CUPS_SERVER', '(not set: the system default)')}")
     print(f"\n{'case':24}{'calls/s':>10}{'IQR':>6}{'µs/call':>10}{'× echo':>9}{'× floor':>9}  first answer")

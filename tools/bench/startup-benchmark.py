@@ -368,13 +368,17 @@ def print_table(args, runs, files):
     print(f"\n{args.runs} runs of each, turn about, after {args.warm_up} warm-up run(s) each; medians")
     print(f"  till: {args.till}\n  bare: {args.bare}\n  page: {args.front_end}/index.html; "
           f"{len(files)} file(s) the pages linked, each served with the bytes of that folder\n")
-    print(f"{'':32}{'till':>10}{'bare':>10}{'till/bare':>11}")
+    print(f"{'':32}{'till':>10}{'bare':>10}{'till/bare':>11}{'paired':>8}")
     for label, key, form in rows:
         till, bare = median("till", key), median("bare", key)
         cells = [form.format(v) if v is not None else "-" for v in (till, bare)]
         ratio = f"{till / bare:.2f}" if till is not None and bare else "-"
-        print(f"{label:32}{cells[0]:>10}{cells[1]:>10}{ratio:>11}")
-    print("\nPeak RSS is VmHWM at the load event (the first sample after it).")
+        # The ratio within each turn, whose two runs saw about the same machine.
+        pairs = [t[key] / b[key] for t, b in zip(runs["till"], runs["bare"]) if t[key] is not None and b[key]]
+        paired = f"{statistics.median(pairs):.2f}" if pairs else "-"
+        print(f"{label:32}{cells[0]:>10}{cells[1]:>10}{ratio:>11}{paired:>8}")
+    print("\nPeak RSS is VmHWM at the load event (the first sample after it); till/bare is the")
+    print("ratio of the medians, paired the median of the ratios within each turn.")
 
 
 def measure(args, programs):

@@ -2,12 +2,15 @@
 // system clock moved by a chosen offset, or stays silent, or answers with one chosen
 // fault so that a client's checks can be tried against a real exchange.
 //
-//   sntp-server [--port N] [--offset-ms MS] [--silent] [--reply KIND]
+//   sntp-server [--port N] [--offset-ms MS] [--silent] [--reply KIND] [--answer-from SOURCE]
 //
 // KIND: good (default), kiss-o-death, unsynchronised, client-mode, version-7,
-// wrong-originate, zero-transmit, short. Port 0 (the default) takes a free port. The
-// port in use is printed on the first line of standard output once the server is
-// ready. The server runs until it gets SIGTERM or SIGINT.
+// wrong-originate, zero-transmit, short. SOURCE: server (default), other-port (a
+// second socket on 127.0.0.1 at a free port), other-address (a second socket on
+// 127.0.0.2 at the server's port): answers that a client must not take for the
+// server's. Port 0 (the default) takes a free port. The port in use is printed on
+// the first line of standard output once the server is ready. The server runs until
+// it gets SIGTERM or SIGINT.
 
 #include <arpa/inet.h>
 #include <array>
@@ -30,12 +33,14 @@
 namespace {
 
 enum class Reply { good, kiss_of_death, unsynchronised, client_mode, version_7, wrong_originate, zero_transmit, too_short };
+enum class AnswerFrom { server, other_port, other_address };
 
 struct Options {
     std::uint16_t port = 0;
     std::chrono::milliseconds offset{0};
     bool silent = false;
     Reply reply = Reply::good;
+    AnswerFrom answer_from = AnswerFrom::server;
 };
 
 std::optional<Reply> reply_named(std::string_view name)
@@ -56,10 +61,23 @@ std::optional<Reply> reply_named(std::string_view name)
     return std::nullopt;
 }
 
+std::optional<AnswerFrom> source_named(std::string_view name)
+{
+    constexpr std::array<std::pair<std::string_view, AnswerFrom>, 3> names{{
+        {"server", AnswerFrom::server},
+        {"other-port", AnswerFrom::other_port},
+        {"other-address", AnswerFrom::other_address},
+    }};
+    for (const auto& [text, source] : names)
+        if (text == name)
+            return source;
+    return std::nullopt;
+}
+
 [[noreturn]] void usage(const std::string& problem)
 {
     std::cerr << "sntp-server: " << problem << "\n"
-              << "usage: sntp-server [--port N] [--offset-ms MS] [--silent] [--reply KIND]\n";
+              << "usage: sntp-server [--port N] [--offset-ms MS] [--silent] [--reply KIND] [--answer-from SOURCE]\n";
     std::exit(2);
 }
 
@@ -86,6 +104,12 @@ Options parse_options(int argc, char** argv)
                 if (!reply)
                     usage("unknown reply kind " + name);
                 options.reply = *reply;
+            } else if (arg == "--answer-from") {
+                const auto name = value();
+                const auto source = source_named(name);
+                if (!source)
+                    usage("unknown answer source " + name);
+                options.answer_from = *source;
             } else
                 usage("unknown option " + std::string(arg));
         } catch (const std::logic_error&) {

@@ -39,7 +39,7 @@ export function paint_board(
 
 /** Rolls each strip ball in from the right end, turning twice anticlockwise, at its time. */
 export function roll_strip(
-	balls: (HTMLElement | undefined)[],
+	balls: (HTMLElement | null | undefined)[],
 	inner_width: number,
 	plan: DrawPlan
 ): gsap.core.Timeline {
@@ -60,7 +60,7 @@ export function roll_strip(
  * Pops each ball still to come big on the stage, then fades it. Answers nothing once the draw
  * is 20 s old: the running timeline is left to go on.
  */
-export function pop_stage(balls: (HTMLElement | undefined)[], plan: DrawPlan): gsap.core.Timeline | undefined {
+export function pop_stage(balls: (HTMLElement | null | undefined)[], plan: DrawPlan): gsap.core.Timeline | undefined {
 	const pops = stage_pops(plan);
 	if (!pops) return undefined;
 	const timeline = gsap.timeline();

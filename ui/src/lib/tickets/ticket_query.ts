@@ -6,7 +6,7 @@ import { ticketService } from '$lib/services/ticket_service';
 // Taken once, when the page's script loads: the placeholder's date stays put while a card waits.
 const LOADED_AT = new Date().toISOString();
 
-/** What a ticket card shows before any read of its ticket has succeeded. */
+/** What a ticket card shows while nothing has been read of its ticket (a failed read included). */
 export const EMPTY_TICKET: Ticket = Object.freeze({
 	id: '',
 	// No state yet: the heading falls back to "Apuesta".
@@ -29,6 +29,5 @@ export const EMPTY_TICKET: Ticket = Object.freeze({
 export const ticket_query = (id: string) =>
 	queryOptions({
 		queryKey: query_keys.ticket(id),
-		queryFn: ({ signal }) => ticketService.get_ticket(id, { signal }),
-		placeholderData: EMPTY_TICKET
+		queryFn: ({ signal }) => ticketService.get_ticket(id, { signal })
 	});

@@ -1,3 +1,4 @@
+import type { Component } from 'svelte';
 import { modals, type ModalComponent, type ModalProps } from 'svelte-modals';
 import type { Period } from '$lib/tickets/period';
 import GameRulesModal from './GameRulesModal.svelte';
@@ -7,19 +8,26 @@ import TicketDetailModal from './TicketDetailModal.svelte';
 const open_ids = new Set<string>();
 let opened = 0;
 
-function open_dialog(component: ModalComponent, props: Record<string, unknown>): Promise<unknown> {
+/** Opens a dialog on the modal host with its own inputs; the host adds `isOpen` and `close`. */
+function open_dialog<P extends { isOpen: boolean; close: () => boolean }>(
+	component: Component<P>,
+	props: Omit<P, 'isOpen' | 'close'>
+): Promise<unknown> {
 	const id = `terminal-dialog-${++opened}`;
 	open_ids.add(id);
-	return modals.open(component, props as Omit<ModalProps, 'isOpen'>, { id }).finally(() => open_ids.delete(id));
+	// The host's own typing wants every one of its props; ours are checked by the signature above.
+	return modals
+		.open(component as unknown as ModalComponent, props as unknown as Omit<ModalProps, 'isOpen'>, { id })
+		.finally(() => open_ids.delete(id));
 }
 
 /** The rules dialog; settles when it closes. */
 export function open_game_rules(): Promise<unknown> {
-	return open_dialog(GameRulesModal as ModalComponent, {});
+	return open_dialog(GameRulesModal, {});
 }
 
 export function open_ticket_detail(ticketId: string, period: Period): Promise<unknown> {
-	return open_dialog(TicketDetailModal as ModalComponent, { ticketId, period });
+	return open_dialog(TicketDetailModal, { ticketId, period });
 }
 
 export function close_terminal_dialogs(): void {

@@ -47,6 +47,7 @@ describe('double_click_guard', () => {
 	});
 
 	it('each handler has its own timer', () => {
+		vi.setSystemTime(0);
 		const other: string[] = [];
 		const other_click = double_click_guard(
 			() => other.push('hint'),
