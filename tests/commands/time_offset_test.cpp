@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "commands/command_error.hpp"
@@ -48,6 +50,27 @@ std::uint16_t closed_port()
     return ntohs(address.sin_port);
 }
 
+// Sends one client request from an unconnected socket, which takes a datagram from
+// anywhere, and gives where the answer came from; nullopt when none came in 2 seconds.
+std::optional<sockaddr_in> answer_source(std::uint16_t server_port)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const timeval wait{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    server.sin_port = htons(server_port);
+    std::uint8_t request[48] = {4 << 3 | 3}; // version 4, client mode
+    ::sendto(fd, request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&server), sizeof server);
+    std::uint8_t answer[64];
+    sockaddr_in from{};
+    socklen_t length = sizeof from;
+    const ssize_t received = ::recvfrom(fd, answer, sizeof answer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+    ::close(fd);
+    return received == 48 ? std::optional(from) : std::nullopt;
+}
+
 TEST(TimeOffset, IsLocalClockMinusServerClock)
 {
     // 15 years ahead puts the server's clock past 2036, into the next NTP era.
@@ -79,6 +102,31 @@ TEST(TimeOffset, GivesUpAfterThreeSecondsOfSilence)
     EXPECT_EQ(error, prefix + "no answer from 127.0.0.1 within 3 seconds");
     EXPECT_GE(waited, 2900ms);
     EXPECT_LT(waited, 10s);
+}
+
+TEST(TimeOffset, IgnoresAnAnswerFromAnotherPortOrAddress)
+{
+    // The client's socket is connected to the server, so the system drops a datagram
+    // from any other source, and the exchange ends as one that got no answer.
+    struct Case {
+        const char* source;
+        std::uint32_t address;
+        bool from_server_port;
+    };
+    const Case cases[] = {{"other-port", INADDR_LOOPBACK, false}, {"other-address", 0x7f000002, true}};
+    for (const auto& [source, address, from_server_port] : cases) {
+        const SntpServerProcess server({"--answer-from", source});
+        // The server does answer, only from elsewhere.
+        const auto from = answer_source(server.port());
+        ASSERT_TRUE(from) << source;
+        EXPECT_EQ(ntohl(from->sin_addr.s_addr), address) << source;
+        EXPECT_EQ(ntohs(from->sin_port) == server.port(), from_server_port) << source;
+
+        const auto start = steady_clock::now();
+        EXPECT_EQ(offset_error({"127.0.0.1", server.port()}), prefix + "no answer from 127.0.0.1 within 3 seconds")
+            << source;
+        EXPECT_GE(steady_clock::now() - start, 2900ms) << source;
+    }
 }
 
 TEST(TimeOffset, RejectsAnswersTheClientMustNotTrust)

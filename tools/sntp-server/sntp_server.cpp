@@ -186,6 +186,34 @@ volatile std::sig_atomic_t stop_requested = 0;
 
 void request_stop(int) { stop_requested = 1; }
 
+// A UDP socket bound to the address and port (0: a free one); -1 when that fails.
+int bound_socket(std::uint32_t host_order_address, std::uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        std::perror("sntp-server: socket");
+        return -1;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(host_order_address);
+    address.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        std::perror("sntp-server: bind");
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::uint16_t port_of(int fd)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -198,25 +226,24 @@ int main(int argc, char** argv)
     sigaction(SIGTERM, &on_stop, nullptr);
     sigaction(SIGINT, &on_stop, nullptr);
 
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        std::perror("sntp-server: socket");
+    const int fd = bound_socket(INADDR_LOOPBACK, options.port);
+    if (fd < 0)
         return 1;
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(options.port);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        std::perror("sntp-server: bind");
-        return 1;
-    }
     // A short receive time-out lets the loop see a stop that came between two receives.
     const timeval wake_up{0, 200'000};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wake_up, sizeof wake_up);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    std::cout << ntohs(address.sin_port) << std::endl;
+    const std::uint16_t port = port_of(fd);
+
+    // All of 127.0.0.0/8 is loopback, so 127.0.0.2 needs no set-up.
+    constexpr std::uint32_t other_loopback_address = 0x7f000002;
+    int answer_fd = fd;
+    if (options.answer_from == AnswerFrom::other_port)
+        answer_fd = bound_socket(INADDR_LOOPBACK, 0);
+    else if (options.answer_from == AnswerFrom::other_address)
+        answer_fd = bound_socket(other_loopback_address, port);
+    if (answer_fd < 0)
+        return 1;
+    std::cout << port << std::endl;
 
     while (!stop_requested) {
         std::array<std::uint8_t, 1024> request{};
@@ -237,8 +264,11 @@ int main(int argc, char** argv)
             continue;
         const auto answer = answer_for(request.data(), options, received);
         const std::size_t answer_size = options.reply == Reply::too_short ? 40 : answer.size();
-        ::sendto(fd, answer.data(), answer_size, 0, reinterpret_cast<const sockaddr*>(&client), client_length);
+        ::sendto(answer_fd, answer.data(), answer_size, 0, reinterpret_cast<const sockaddr*>(&client),
+                 client_length);
     }
+    if (answer_fd != fd)
+        ::close(answer_fd);
     ::close(fd);
     return 0;
 }
