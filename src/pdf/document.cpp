@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -37,6 +39,13 @@ std::string subset_tag(const std::set<char32_t>& characters) {
     return tag + "+";
 }
 
+// For messages: "58", "2.5", "nan", "1e+300".
+std::string shortest(double value) {
+    std::array<char, 32> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), written.ptr};
+}
+
 std::array<std::array<std::uint8_t, 16>, 2> random_ids() {
     std::random_device source;
     std::array<std::array<std::uint8_t, 16>, 2> ids{};
@@ -58,6 +67,12 @@ std::string glyph_hex(const std::vector<char32_t>& characters, const FontSubset&
     return out + ">";
 }
 
+// Predictor 12 is PNG's "Up"; each row also carries its own PNG filter tag.
+std::string decode_parms_of_up_prediction(const EncodedImage& picture) {
+    return " /DecodeParms << /Predictor 12 /Colors " + std::to_string(components_of(picture.color_space)) +
+           " /BitsPerComponent 8 /Columns " + std::to_string(picture.width) + " >>";
+}
+
 std::string widths_array(const std::vector<int>& widths) {
     std::string out = "[0 [";
     for (std::size_t glyph = 0; glyph < widths.size(); ++glyph) {
@@ -68,8 +83,20 @@ std::string widths_array(const std::vector<int>& widths) {
 
 } // namespace
 
-Document::Document(DocumentSetup setup)
-    : setup_(std::move(setup)), font_(setup_.font_program) {}
+Document::Document(DocumentSetup setup) : setup_(std::move(setup)) {
+    if (!setup_.font) {
+        throw PdfError("no font for the document");
+    }
+    // Also false for not-a-number; beyond the least size readers draw nothing sound.
+    constexpr double least_side_points = 3;
+    const auto fits = [](double millimetres) {
+        return std::isfinite(millimetres) && millimetres * points_per_millimetre >= least_side_points;
+    };
+    if (!fits(setup_.page_width) || !fits(setup_.page_height)) {
+        throw PdfError("a page of " + shortest(setup_.page_width) + " x " + shortest(setup_.page_height) +
+                       " mm is not a page: each side must be finite and at least 3 points");
+    }
+}
 
 void Document::text(std::string_view utf8, double size_points, Point baseline_start) {
     drawing_.emplace_back(Text{decode_utf8(utf8), size_points, baseline_start});
@@ -122,7 +149,7 @@ std::vector<std::uint8_t> Document::write(std::chrono::system_clock::time_point 
             characters.insert(text->characters.begin(), text->characters.end());
         }
     }
-    const FontSubset font = font_.subset(characters);
+    const FontSubset font = setup_.font->subset(characters);
     const std::string font_name = syntax::name(subset_tag(characters) + font.postscript_name);
 
     ObjectWriter writer;
@@ -191,7 +218,7 @@ std::vector<std::uint8_t> Document::write(std::chrono::system_clock::time_point 
             "/Type /XObject /Subtype /Image /Width " + std::to_string(picture.width) +
                 " /Height " + std::to_string(picture.height) + " /ColorSpace " +
                 (picture.color_space == ColorSpace::DeviceRGB ? "/DeviceRGB" : "/DeviceGray") +
-                " /BitsPerComponent 8",
+                " /BitsPerComponent 8" + (picture.up_predicted ? decode_parms_of_up_prediction(picture) : ""),
             picture.samples);
     }
 

@@ -27,14 +27,15 @@ struct DocumentSetup {
     double page_width = 0;  // mm
     double page_height = 0; // mm
     std::string layer_name; // the optional content group that holds the whole drawing
-    std::span<const std::uint8_t> font_program; // TrueType; must outlive the document
+    std::shared_ptr<const TrueTypeFont> font; // loaded once, shared by any number of documents
 };
 
 // A one-page document with one embedded font (subset to the characters drawn) and
 // black strokes. Drawing calls only record; write() lays out the file.
 class Document {
   public:
-    // Throws PdfError when the font cannot be loaded.
+    // Throws PdfError when there is no font, or when the page is not finite or is
+    // smaller than PDF's least page of 3 × 3 points.
     explicit Document(DocumentSetup setup);
 
     // `baseline_start` is the left end of the text's baseline.
@@ -67,7 +68,6 @@ class Document {
     std::string content_stream(const FontSubset& font) const;
 
     DocumentSetup setup_;
-    TrueTypeFont font_;
     std::vector<std::variant<Text, Placement, Stroke>> drawing_;
     std::vector<std::shared_ptr<const EncodedImage>> images_;
 };

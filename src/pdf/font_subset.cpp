@@ -79,6 +79,10 @@ TrueTypeFont::TrueTypeFont(std::span<const std::uint8_t> program) {
         face_->metrics.bounding_box[i] = in_pdf_units(big_endian_int16(head_data + 36 + 2 * i));
     }
     face_->postscript_name = postscript_name_of(face.get());
+    // HarfBuzz loads a face's tables lazily and atomically, so threads may share it.
+    // (A face from hb_subset_preprocess would be quicker to subset, but its cache
+    // of cmap lookups is filled without a lock.)
+    hb_face_make_immutable(face.get());
     face_->face = std::move(face);
 }
 

@@ -29,7 +29,9 @@ struct FontSubset {
     std::vector<int> advance_widths;            // by subset glyph id, 1000 units to the em
 };
 
-// A TrueType font program, kept as given (the bytes must outlive it).
+// A TrueType font program (the bytes must outlive it), read once, so that each
+// document pays only for its own subset. Safe to subset from any number of threads
+// at once.
 class TrueTypeFont {
   public:
     // Throws PdfError when the bytes are not a TrueType font with outlines.

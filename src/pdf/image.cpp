@@ -4,12 +4,48 @@
 
 namespace till::pdf {
 
-EncodedImage encode_image(const Image& picture) {
+namespace {
+
+// PNG's tag before each row: "Up", the row less the row above it (none above the first).
+constexpr std::uint8_t png_up_filter = 2;
+
+void check_size(const Image& picture) {
     if (picture.width == 0 || picture.height == 0 ||
         picture.samples.size() != picture.width * picture.height * components_of(picture.color_space)) {
         throw PdfError("the picture's samples do not match its size");
     }
-    return {picture.width, picture.height, picture.color_space, encode_stream(picture.samples)};
+}
+
+std::vector<std::uint8_t> up_predicted_rows(const Image& picture) {
+    const std::size_t row_size = picture.width * components_of(picture.color_space);
+    std::vector<std::uint8_t> rows;
+    rows.reserve(picture.height * (row_size + 1));
+    for (std::size_t y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row = picture.samples.data() + y * row_size;
+        rows.push_back(png_up_filter);
+        for (std::size_t x = 0; x < row_size; ++x) {
+            const std::uint8_t above = y == 0 ? 0 : row[x - row_size];
+            rows.push_back(static_cast<std::uint8_t>(row[x] - above));
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+EncodedImage encode_image(const Image& picture) {
+    check_size(picture);
+    return {picture.width, picture.height, picture.color_space,
+            encode_stream(picture.samples, FlateEffort::smallest), false};
+}
+
+EncodedImage encode_blocky_image(const Image& picture) {
+    check_size(picture);
+    std::vector<std::uint8_t> compressed = flate_compress(up_predicted_rows(picture), FlateEffort::runs);
+    if (compressed.size() < picture.samples.size()) {
+        return {picture.width, picture.height, picture.color_space, {std::move(compressed), true}, true};
+    }
+    return {picture.width, picture.height, picture.color_space, {picture.samples, false}, false};
 }
 
 } // namespace till::pdf

@@ -28,9 +28,18 @@ struct EncodedImage {
     std::size_t height = 0;
     ColorSpace color_space = ColorSpace::DeviceGray;
     EncodedStream samples;
+    // Each row went in as its difference to the row above (PNG "Up" prediction),
+    // which the reader undoes after inflating.
+    bool up_predicted = false;
 };
 
-// Throws PdfError when the samples do not match the picture's size.
+// Compressed as hard as zlib can: for a picture encoded once and placed in many
+// documents. Throws PdfError when the samples do not match the picture's size.
 EncodedImage encode_image(const Image& picture);
+
+// Quick to encode and small for a blocky picture made anew for each document, such
+// as a QR code: a row that repeats the one above becomes zeros, and the runs are
+// compressed. Throws PdfError when the samples do not match the picture's size.
+EncodedImage encode_blocky_image(const Image& picture);
 
 } // namespace till::pdf

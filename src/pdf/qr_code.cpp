@@ -1,5 +1,6 @@
 #include "pdf/qr_code.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -42,11 +43,17 @@ Image qr_code_image(std::string_view text, std::size_t pixels_per_module) {
     picture.width = picture.height = modules * pixels_per_module;
     picture.color_space = ColorSpace::DeviceGray;
     picture.samples.resize(picture.width * picture.height);
-    for (std::size_t y = 0; y < picture.height; ++y) {
-        for (std::size_t x = 0; x < picture.width; ++x) {
+    // One pixel row per module row, then copies of it for the module's height.
+    for (std::size_t module_y = 0; module_y < modules; ++module_y) {
+        const auto row = picture.samples.begin() +
+                         static_cast<std::ptrdiff_t>(module_y * pixels_per_module * picture.width);
+        for (std::size_t module_x = 0; module_x < modules; ++module_x) {
             // Bit 0 of each module byte is set for a dark module.
-            const bool dark = code->data[(y / pixels_per_module) * modules + x / pixels_per_module] & 1;
-            picture.samples[y * picture.width + x] = dark ? 0 : 255;
+            const std::uint8_t shade = (code->data[module_y * modules + module_x] & 1) != 0 ? 0 : 255;
+            std::fill_n(row + static_cast<std::ptrdiff_t>(module_x * pixels_per_module), pixels_per_module, shade);
+        }
+        for (std::size_t copy = 1; copy < pixels_per_module; ++copy) {
+            std::copy_n(row, picture.width, row + static_cast<std::ptrdiff_t>(copy * picture.width));
         }
     }
     return picture;

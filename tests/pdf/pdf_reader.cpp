@@ -1,5 +1,6 @@
 #include "pdf_reader.hpp"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <regex>
@@ -29,6 +30,26 @@ std::string drain(int fd) {
     }
     close(fd);
     return out;
+}
+
+// The samples of a binary PPM file (P6) with a maximum value of 255.
+std::vector<std::uint8_t> ppm_samples(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    std::size_t width = 0;
+    std::size_t height = 0;
+    int maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    in.get(); // the one white-space character before the samples
+    if (!in || magic != "P6" || maximum != 255) {
+        throw std::runtime_error("not an 8-bit PPM file: " + file.string());
+    }
+    std::vector<std::uint8_t> samples(width * height * 3);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size()));
+    if (!in) {
+        throw std::runtime_error("samples cut short in " + file.string());
+    }
+    return samples;
 }
 
 std::string unescape_html(std::string text) {
@@ -152,6 +173,23 @@ nlohmann::json PdfOnDisk::objects() const {
         }
     }
     return objects;
+}
+
+std::vector<std::vector<std::uint8_t>> PdfOnDisk::image_rgb_samples() const {
+    const auto images = folder_ / "images";
+    std::filesystem::create_directory(images);
+    run_tool({"pdfimages", file_.string(), (images / "image").string()});
+    // Numbered image-000, image-001, ... as the page draws them.
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(images)) {
+        files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::vector<std::uint8_t>> samples;
+    for (const auto& file : files) {
+        samples.push_back(ppm_samples(file));
+    }
+    return samples;
 }
 
 std::vector<std::string> PdfOnDisk::qr_codes(int dots_per_inch) const {

@@ -47,6 +47,9 @@ class PdfOnDisk {
     std::string qpdf_check() const;      // qpdf --check
     nlohmann::json objects() const;      // qpdf --json: "obj:N 0 R" to its value
     std::vector<std::string> qr_codes(int dots_per_inch) const; // rendered by pdftoppm, read by zbarimg
+    // Each image's pixels as RGB triples (grey ones too), in the order the page
+    // draws them, as pdfimages decodes them.
+    std::vector<std::vector<std::uint8_t>> image_rgb_samples() const;
 
     // The first word with this text; throws when there is none.
     Word word(const std::string& text) const;

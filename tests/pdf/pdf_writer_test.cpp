@@ -1,6 +1,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <png.h>
 
 #include "pdf/document.hpp"
+#include "pdf/games/loaded_ticket_font.hpp"
 #include "pdf/games/ticket_assets.hpp"
 #include "pdf/pdf_error.hpp"
 #include "pdf/png_decoder.hpp"
@@ -75,7 +77,7 @@ TEST(PngDecoder, RefusesWhatIsNotAPng) {
 TEST(Document, RefusesAFontThatIsNotTrueType) {
     const std::vector<std::uint8_t> not_a_font(1000, 0x42);
     try {
-        Document({"x", 80, 80, "Layer 1", not_a_font});
+        Document({"x", 80, 80, "Layer 1", std::make_shared<const TrueTypeFont>(not_a_font)});
         FAIL() << "no error";
     } catch (const PdfError& error) {
         EXPECT_STREQ(error.what(), "the font is not a TrueType font with glyph outlines");
@@ -83,7 +85,7 @@ TEST(Document, RefusesAFontThatIsNotTrueType) {
 }
 
 TEST(Document, TextThatTheFontLacksKeepsTheRestExtractable) {
-    Document document({"Prueba ( \\ )", 60, 30, "Capa ñ", games::ticket_font()});
+    Document document({"Prueba ( \\ )", 60, 30, "Capa ñ", games::loaded_ticket_font()});
     document.text("cañón 日本 fin", 8, {5, 20});
     const testing::PdfOnDisk pdf(document.write(std::chrono::system_clock::now()));
     EXPECT_THAT(pdf.text(), HasSubstr("cañón"));
@@ -93,7 +95,7 @@ TEST(Document, TextThatTheFontLacksKeepsTheRestExtractable) {
 }
 
 TEST(Document, PlacesAPictureWithItsOwnSize) {
-    Document document({"x", 50, 50, "Layer 1", games::ticket_font()});
+    Document document({"x", 50, 50, "Layer 1", games::loaded_ticket_font()});
     EXPECT_THROW(document.image(std::make_shared<const EncodedImage>(
                                     encode_image({2, 2, ColorSpace::DeviceRGB, std::vector<std::uint8_t>(11)})),
                                 {0, 0}, 1, 1),
@@ -104,6 +106,131 @@ TEST(Document, PlacesAPictureWithItsOwnSize) {
     const testing::PdfOnDisk pdf(document.write(std::chrono::system_clock::now()));
     // 4 pixels over 25.4 mm is 4 pixels per inch.
     EXPECT_THAT(pdf.images(), ::testing::ContainsRegex("image +4 +2 +gray +1 +8 +image +no +[0-9]+ +0 +4 +4 "));
+}
+
+TEST(Document, RefusesAPageThatIsNoPage) {
+    struct Case {
+        double width;
+        double height;
+        const char* size_text;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    // 3 points are 1.0583 mm.
+    const Case cases[] = {{0, 80, "0 x 80"},     {-58, 80, "-58 x 80"},  {nan, 80, "nan x 80"},
+                          {infinity, 80, "inf x 80"}, {80, 0, "80 x 0"},   {80, -infinity, "80 x -inf"},
+                          {1.05, 80, "1.05 x 80"},  {80, 1.05, "80 x 1.05"}};
+    for (const auto& [width, height, size_text] : cases) {
+        try {
+            Document({"x", width, height, "Layer 1", games::loaded_ticket_font()});
+            ADD_FAILURE() << "no error for " << size_text;
+        } catch (const PdfError& error) {
+            EXPECT_EQ(std::string(error.what()), std::string("a page of ") + size_text +
+                                                     " mm is not a page: each side must be finite and at least 3 points");
+        }
+    }
+}
+
+TEST(Document, TakesThePageOfLeastSize) {
+    Document document({"x", 1.06, 1.06, "Layer 1", games::loaded_ticket_font()});
+    const testing::PdfOnDisk pdf(document.write(std::chrono::system_clock::now()));
+    EXPECT_THAT(pdf.info(), HasSubstr("Page size:       3.0047 x 3.0047 pts"));
+}
+
+TEST(Document, NeedsAFont) {
+    EXPECT_THROW(Document({"x", 80, 80, "Layer 1", nullptr}), PdfError);
+}
+
+// A grey QR-like picture of 8 × 8 pixel blocks, and a colour one with single pixels
+// changing from row to row, which PNG prediction must carry across rows exactly.
+Image blocky_grey_picture() {
+    Image picture{64, 48, ColorSpace::DeviceGray, {}};
+    for (std::size_t y = 0; y < picture.height; ++y) {
+        for (std::size_t x = 0; x < picture.width; ++x) {
+            picture.samples.push_back(((x / 8) * 7 + (y / 8) * 3) % 5 < 2 ? 0 : 255);
+        }
+    }
+    return picture;
+}
+
+Image graded_colour_picture() {
+    Image picture{40, 30, ColorSpace::DeviceRGB, {}};
+    for (std::size_t y = 0; y < picture.height; ++y) {
+        for (std::size_t x = 0; x < picture.width; ++x) {
+            for (const std::size_t c : {0u, 1u, 2u}) {
+                picture.samples.push_back(static_cast<std::uint8_t>(x * 6 + y * (c + 1) * 11));
+            }
+        }
+    }
+    return picture;
+}
+
+// Samples that no compression makes smaller: they go as they stand.
+Image noise_picture() {
+    Image picture{50, 50, ColorSpace::DeviceGray, {}};
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < picture.width * picture.height; ++i) {
+        state = state * 1664525u + 1013904223u;
+        picture.samples.push_back(static_cast<std::uint8_t>(state >> 24));
+    }
+    return picture;
+}
+
+std::vector<std::uint8_t> as_rgb(const Image& picture) {
+    if (picture.color_space == ColorSpace::DeviceRGB) {
+        return picture.samples;
+    }
+    std::vector<std::uint8_t> rgb;
+    for (const auto grey : picture.samples) {
+        rgb.insert(rgb.end(), 3, grey);
+    }
+    return rgb;
+}
+
+TEST(EncodeBlockyImage, ReadsBackAsTheSamePixels) {
+    struct Case {
+        const char* name;
+        Image picture;
+        bool predicted;
+    };
+    const Case cases[] = {{"blocky grey", blocky_grey_picture(), true},
+                          {"graded colour", graded_colour_picture(), true},
+                          {"noise", noise_picture(), false}};
+    for (const auto& [name, picture, predicted] : cases) {
+        const auto encoded = std::make_shared<const EncodedImage>(encode_blocky_image(picture));
+        EXPECT_EQ(encoded->up_predicted, predicted) << name;
+        EXPECT_EQ(encoded->samples.flate, predicted) << name;
+        Document document({"x", 50, 50, "Layer 1", games::loaded_ticket_font()});
+        document.image(encoded, {5, 5}, 20, 20);
+        const testing::PdfOnDisk pdf(document.write(std::chrono::system_clock::now()));
+        EXPECT_THAT(pdf.qpdf_check(), HasSubstr("No syntax or stream encoding errors found")) << name;
+        const auto samples = pdf.image_rgb_samples();
+        ASSERT_EQ(samples.size(), 1u) << name;
+        EXPECT_EQ(samples[0], as_rgb(picture)) << name;
+    }
+}
+
+TEST(EncodeBlockyImage, RepeatedRowsCostNearlyNothing) {
+    const Image picture = blocky_grey_picture();
+    Image taller = picture;
+    // Eight times the rows, each block row eight times as high.
+    taller.height *= 8;
+    taller.samples.clear();
+    for (std::size_t y = 0; y < taller.height; ++y) {
+        const auto row = picture.samples.begin() + static_cast<std::ptrdiff_t>((y / 8) * picture.width);
+        taller.samples.insert(taller.samples.end(), row, row + static_cast<std::ptrdiff_t>(picture.width));
+    }
+    const auto small = encode_blocky_image(picture).samples.bytes.size();
+    const auto large = encode_blocky_image(taller).samples.bytes.size();
+    // Under 2 bytes for each added row of 64 samples, which repeats the one above.
+    EXPECT_LT(large - small, 2 * (taller.height - picture.height)) << small << " then " << large;
+}
+
+TEST(EncodeImage, RefusesSamplesThatDoNotMatchTheSize) {
+    const Image short_of_one{2, 2, ColorSpace::DeviceRGB, std::vector<std::uint8_t>(11)};
+    EXPECT_THROW(encode_image(short_of_one), PdfError);
+    EXPECT_THROW(encode_blocky_image(short_of_one), PdfError);
+    EXPECT_THROW(encode_blocky_image({0, 0, ColorSpace::DeviceGray, {}}), PdfError);
 }
 
 TEST(Utf8, MalformedSequencesBecomeReplacementCharacters) {

@@ -47,7 +47,9 @@ protected:
     }
 
     // The items the keyring holds for the test's application, as secret-tool lists them.
-    std::string keyring_items() const { return output_of("secret-tool search --all application " + application() + " 2>&1"); }
+    std::string keyring_items() const {
+        return output_of("secret-tool search --all application " + application() + " 2>&1");
+    }
 };
 
 TEST_F(SecretServiceTest, TheKeyIsKeptInTheKeyringAndInNoFile) {

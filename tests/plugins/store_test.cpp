@@ -245,15 +245,17 @@ TEST_F(StoreRegistryTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
 TEST_F(StoreRegistryTest, LoadingClearsTheTemporaryFilesOfAWriterKilledMidSave) {
     std::filesystem::create_directories(data_dir);
     write_text(data_dir / "store.bin", json{{"user", user}}.dump());
-    for (const auto* leftover : {".store.bin.a1B2c3", ".store.bin.zZ09_x"}) {
+    for (const auto* leftover : {".store.bin.a1B2c3", ".store.bin.zZ09xy"}) {
         write_text(data_dir / leftover, R"({"user": {"us)");
     }
-    for (const auto* other : {".store.bin.longer-name", ".other.bin.a1B2c3", "store.bin.damaged-20250101T000000Z"}) {
+    for (const auto* other : {".store.bin.longer-name", ".store.bin.notmp!", ".other.bin.a1B2c3",
+                              "store.bin.damaged-20250101T000000Z"}) {
         write_text(data_dir / other, "not a leftover of store.bin");
     }
     StoreRegistry registry(data_dir, keyring());
     EXPECT_EQ(registry.store(registry.load("store.bin", manual_save()))->get("user"), user);
-    EXPECT_EQ(names_in(data_dir), (std::vector<std::string>{".other.bin.a1B2c3", ".store.bin.longer-name", "store.bin",
+    EXPECT_EQ(names_in(data_dir), (std::vector<std::string>{".other.bin.a1B2c3", ".store.bin.longer-name",
+                                                            ".store.bin.notmp!", "store.bin",
                                                             "store.bin.damaged-20250101T000000Z"}));
 }
 
@@ -281,7 +283,8 @@ TEST_P(DamagedFile, IsKeptAsideAndTheStoreStartsFromItsDefaults) {
     options.defaults = {{"settings", {{"printer", {{"enabled", false}}}}}};
     StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("store.bin", options));
-    EXPECT_EQ(store->entries(), (std::vector<std::pair<std::string, json>>{{"settings", options.defaults["settings"]}}));
+    EXPECT_EQ(store->entries(),
+              (std::vector<std::pair<std::string, json>>{{"settings", options.defaults["settings"]}}));
 
     const auto aside = kept_aside(file);
     ASSERT_EQ(aside.size(), 1u);

@@ -404,7 +404,6 @@ def measure(args, programs):
     return runs
 
 
-
 def snapshot(args, folder):
     """Private copies of the programs and the front end: others may rebuild the
     build folder while the benchmark runs."""

@@ -104,12 +104,12 @@ std::optional<std::vector<std::uint8_t>> PosixUdpTransport::exchange(const Ipv4E
 
     // A connected socket takes datagrams from the server's address and port only.
     const sockaddr_in remote = to_sockaddr(server.address, server.port);
-    if (false)
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&remote), sizeof remote) != 0)
         fail("cannot reach " + to_text(server), errno);
 
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const ssize_t sent = ::sendto(socket.get(), request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
+        const ssize_t sent = ::send(socket.get(), request.data(), request.size(), 0);
         if (sent >= 0)
             break;
         if (errno != EINTR)

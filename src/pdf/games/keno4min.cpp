@@ -12,8 +12,8 @@
 #include "config/deployment.hpp"
 #include "pdf/document.hpp"
 #include "pdf/games/keno4min_texts.hpp"
+#include "pdf/games/loaded_ticket_font.hpp"
 #include "pdf/games/logo_image.hpp"
-#include "pdf/games/ticket_assets.hpp"
 #include "pdf/pdf_error.hpp"
 #include "pdf/qr_code.hpp"
 
@@ -50,7 +50,8 @@ Geometry geometry_of(const commands::Keno4MinTicket& ticket, const commands::Pdf
     g.width = settings.printer.width;
     g.qr_side = std::floor(g.width / 3);
     g.logo_width = g.width - 10;
-    g.logo_drawn = !settings.ticket.disable_logo && logo != nullptr;
+    // Paper of 10 mm or less leaves the logo no width: the ticket goes without it.
+    g.logo_drawn = !settings.ticket.disable_logo && logo != nullptr && g.logo_width > 0;
     if (g.logo_drawn) {
         g.logo_height = g.logo_width * static_cast<double>(logo->height) / static_cast<double>(logo->width);
     }
@@ -134,14 +135,20 @@ void draw_bet_lines(TicketPage& page, const std::vector<commands::Bet>& bets, do
 }
 
 std::vector<std::uint8_t> lay_out(const commands::Keno4MinTicket& ticket,
-                                  const commands::PdfSettings& settings) {
-    const std::shared_ptr<const EncodedImage> logo = LOGO_IMAGE.get();
+                                  const commands::PdfSettings& settings, const OnceDecodedLogo& logo_source) {
+    const double width = settings.printer.width;
+    // Written so that not-a-number fails too.
+    if (!(width >= least_paper_width_mm && width <= greatest_paper_width_mm)) {
+        throw PdfError("the paper width must be from " + std::to_string(least_paper_width_mm) + " to " +
+                       std::to_string(greatest_paper_width_mm) + " mm");
+    }
+    const std::shared_ptr<const EncodedImage> logo = logo_source.get();
     const Geometry g = geometry_of(ticket, settings, logo.get());
-    auto qr = std::make_shared<const EncodedImage>(encode_image(qr_code_image(
+    auto qr = std::make_shared<const EncodedImage>(encode_blocky_image(qr_code_image(
         std::string(deployment::verification_site) + std::string(verify_path) + ticket.id,
         qr_pixels_per_module)));
 
-    Document document({"Keno 4min Ticket", g.width, g.height, "Layer 1", ticket_font()});
+    Document document({"Keno 4min Ticket", g.width, g.height, "Layer 1", loaded_ticket_font()});
     TicketPage page(document, g);
 
     double d = margin;
@@ -194,8 +201,13 @@ std::vector<std::uint8_t> lay_out(const commands::Keno4MinTicket& ticket,
 
 std::vector<std::uint8_t> build_keno4min_pdf(const commands::Keno4MinTicket& ticket,
                                              const commands::PdfSettings& settings) {
+    return build_keno4min_pdf(ticket, settings, LOGO_IMAGE);
+}
+
+std::vector<std::uint8_t> build_keno4min_pdf(const commands::Keno4MinTicket& ticket,
+                                             const commands::PdfSettings& settings, const OnceDecodedLogo& logo) {
     try {
-        return lay_out(ticket, settings);
+        return lay_out(ticket, settings, logo);
     } catch (const QrError& error) {
         throw TicketPdfError::qr(error.what());
     } catch (const PdfError& error) {

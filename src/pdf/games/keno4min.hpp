@@ -28,9 +28,21 @@ class TicketPdfError : public std::runtime_error {
     Kind kind_;
 };
 
-// The ticket as a one-page PDF, as wide as the paper and as high as its content.
-// Safe from any thread. Throws TicketPdfError.
+class OnceDecodedLogo;
+
+// The narrowest and widest paper a ticket is laid out on: below 3 mm the QR code
+// would have no side, above 5080 mm (200 inches) the page is larger than PDF readers take.
+inline constexpr int least_paper_width_mm = 3;
+inline constexpr int greatest_paper_width_mm = 5080;
+
+// The ticket as a one-page PDF, as wide as the paper and as high as its content,
+// with the operator's logo (LOGO_IMAGE). Safe from any thread. Throws TicketPdfError,
+// of kind Pdf also for a paper width outside the range above or not a number.
 std::vector<std::uint8_t> build_keno4min_pdf(const commands::Keno4MinTicket& ticket,
                                              const commands::PdfSettings& settings);
+
+// The same with another logo in its place.
+std::vector<std::uint8_t> build_keno4min_pdf(const commands::Keno4MinTicket& ticket,
+                                             const commands::PdfSettings& settings, const OnceDecodedLogo& logo);
 
 } // namespace till::pdf::games

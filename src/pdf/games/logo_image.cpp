@@ -5,23 +5,17 @@
 
 namespace till::pdf::games {
 
-namespace {
-
-std::shared_ptr<const EncodedImage> decode_logo() {
-    try {
-        // Its pixels are the same on every ticket, so they are compressed once too.
-        return std::make_shared<const EncodedImage>(encode_image(decode_png_without_alpha(logo_png())));
-    } catch (const PngError&) {
-        return nullptr;
-    }
-}
-
-} // namespace
-
-const OnceDecodedLogo LOGO_IMAGE;
+const OnceDecodedLogo LOGO_IMAGE(logo_png());
 
 std::shared_ptr<const EncodedImage> OnceDecodedLogo::get() const {
-    std::call_once(decoded_, [this] { logo_ = decode_logo(); });
+    std::call_once(decoded_, [this] {
+        try {
+            // Its pixels are the same on every ticket, so they are compressed once too.
+            logo_ = std::make_shared<const EncodedImage>(encode_image(decode_png_without_alpha(png_)));
+        } catch (const PngError&) {
+            logo_ = nullptr;
+        }
+    });
     return logo_;
 }
 

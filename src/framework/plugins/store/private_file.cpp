@@ -1,5 +1,7 @@
 #include "framework/plugins/store/private_file.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -73,6 +75,13 @@ void sync_dir(const std::filesystem::path& dir) {
 // The temporary files of replace_private_file are named this and six characters more.
 std::string temporary_prefix(const std::filesystem::path& file) { return "." + file.filename().string() + "."; }
 constexpr std::size_t temporary_suffix_length = 6;
+
+bool is_temporary_name(std::string_view name, std::string_view prefix) {
+    // mkostemp fills in letters and digits only.
+    return name.size() == prefix.size() + temporary_suffix_length && name.starts_with(prefix) &&
+           std::ranges::all_of(name.substr(prefix.size()),
+                               [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
 
 // Creates the folder and any missing parents, each with mode 0700; those already
 // there are left as they are.
@@ -165,8 +174,7 @@ void remove_leftover_temporaries(const std::filesystem::path& file) {
     for (std::filesystem::directory_iterator entry(file.parent_path(), error), end; !error && entry != end;
          entry.increment(error)) {
         const auto name = entry->path().filename().string();
-        if (name.size() == prefix.size() + temporary_suffix_length && name.starts_with(prefix) &&
-            entry->is_regular_file(error)) {
+        if (is_temporary_name(name, prefix) && entry->is_regular_file(error)) {
             std::filesystem::remove(entry->path(), error);
         }
     }

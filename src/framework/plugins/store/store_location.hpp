@@ -10,7 +10,8 @@ namespace till::plugins::store {
 // Throws StoreError when neither variable gives an absolute folder.
 std::filesystem::path app_data_dir(std::string_view identifier);
 
-// The name the store keeps its protection key under, inside the data folder.
+// The key file the store keeps its key in, inside the data folder, where no Secret
+// Service keeps it.
 inline constexpr std::string_view store_key_file_name = "store.key";
 
 // Page script's store path, normalised and relative to the data folder. Throws

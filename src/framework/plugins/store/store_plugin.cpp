@@ -17,8 +17,8 @@ public:
     void initialize(AppHandle app) override
     {
         const auto& identifier = app.context().config.identifier;
-        registry_ = std::make_shared<till::plugins::store::StoreRegistry>(till::plugins::store::app_data_dir(identifier),
-                                                                          till::plugins::store::make_secret_service_keyring(identifier));
+        registry_ = std::make_shared<till::plugins::store::StoreRegistry>(
+            till::plugins::store::app_data_dir(identifier), till::plugins::store::make_secret_service_keyring(identifier));
     }
 
     void handle(PluginCall call) override

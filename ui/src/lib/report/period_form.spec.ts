@@ -61,7 +61,12 @@ describe('the period form', () => {
 		{ name: 'an emptied start', start: '', end: '2025-03-02T18:00', errors: { start: START_REQUIRED, end: '' } },
 		{ name: 'an emptied end', start: '2025-03-02T08:00', end: '', errors: { start: '', end: END_REQUIRED } },
 		{ name: 'both emptied: the start is told first', start: '', end: '', errors: { start: START_REQUIRED, end: '' } },
-		{ name: 'an unreadable start', start: 'mañana', end: '2025-03-02T18:00', errors: { start: START_REQUIRED, end: '' } },
+		{
+			name: 'an unreadable start',
+			start: 'mañana',
+			end: '2025-03-02T18:00',
+			errors: { start: START_REQUIRED, end: '' }
+		},
 		{
 			name: 'a start after the end',
 			start: '2025-03-02T18:01',
@@ -139,7 +144,7 @@ describe('the report of the period against the back office', () => {
 		const follow = () => observer.setOptions(report_query(shift_period.start, shift_period.end));
 		const settled = async (): Promise<Report> => {
 			await vi.waitFor(() => expect(observer.getCurrentResult().isFetching).toBe(false));
-			return observer.getCurrentResult().data;
+			return observer.getCurrentResult().data as Report;
 		};
 		return { observer, unsubscribe, follow, settled };
 	}

@@ -13,8 +13,16 @@ describe('the report clock', () => {
 	afterEach(() => vi.useRealTimers());
 
 	it.each([
-		{ name: 'a till 2.5 s ahead shows 2.5 s earlier', offset: 2500, shown: ['03:04:05 PM', '03:04:03 PM', '03:04:04 PM'] },
-		{ name: 'with no answer it runs on the till time', offset: 0, shown: ['03:04:05 PM', '03:04:06 PM', '03:04:07 PM'] },
+		{
+			name: 'a till 2.5 s ahead shows 2.5 s earlier',
+			offset: 2500,
+			shown: ['03:04:05 PM', '03:04:03 PM', '03:04:04 PM']
+		},
+		{
+			name: 'with no answer it runs on the till time',
+			offset: 0,
+			shown: ['03:04:05 PM', '03:04:06 PM', '03:04:07 PM']
+		},
 		{ name: 'a till behind shows later', offset: -61_000, shown: ['03:04:05 PM', '03:05:07 PM', '03:05:08 PM'] }
 	])('$name, ticking once a second', ({ offset, shown }) => {
 		const clock = new ReportClock(() => offset);

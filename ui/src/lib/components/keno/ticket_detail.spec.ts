@@ -51,7 +51,14 @@ describe('a bet line and what it pays', () => {
 	const seq = (n: number) => Array.from({ length: n }, (_, i) => i + 1);
 
 	it.each([
-		{ name: '5 picked, all drawn, 100 pesos', nums: seq(5), balls: seq(20), money: 100, multiplier: 150, prize: 15_000 },
+		{
+			name: '5 picked, all drawn, 100 pesos',
+			nums: seq(5),
+			balls: seq(20),
+			money: 100,
+			multiplier: 150,
+			prize: 15_000
+		},
 		{ name: '7 picked before the draw', nums: seq(7), balls: [], money: 2000, multiplier: 1, prize: 2000 },
 		{ name: '9 picked before the draw', nums: seq(9), balls: [], money: 500, multiplier: 2, prize: 1000 },
 		{ name: '1 picked, drawn', nums: [80], balls: [80], money: 1000, multiplier: 3.5, prize: 3500 },
@@ -112,10 +119,15 @@ describe('the card against the back office', () => {
 	const client = () => new QueryClient({ defaultOptions: { queries: { retry: false } } });
 
 	async function sold(bets: Ticket['bets']): Promise<string> {
-		for (;;) {
+		for (let attempt = 1; ; attempt++) {
 			const id = new_ticket_id();
-			// A sale that lands as bets close is refused; the next round takes it.
-			if ((await ticketService.create_ticket(id, { bets })).code === 201) return id;
+			try {
+				await ticketService.create_ticket(id, { bets });
+				return id;
+			} catch (error) {
+				// A sale that lands as bets close is refused; the next round takes it.
+				if (attempt === 10) throw error;
+			}
 		}
 	}
 

@@ -32,7 +32,11 @@ describe('double_click_guard', () => {
 		{ name: 'one click hints 300 ms later and acts never', times: [0], expected: ['hint 300'] },
 		{ name: 'two clicks 299 ms apart act at the second, without a hint', times: [0, 299], expected: ['act 299'] },
 		{ name: 'two clicks 300 ms apart are two single clicks', times: [0, 300], expected: ['hint 300', 'hint 600'] },
-		{ name: 'three quick clicks act once, then hint after the third', times: [0, 100, 200], expected: ['act 100', 'hint 500'] },
+		{
+			name: 'three quick clicks act once, then hint after the third',
+			times: [0, 100, 200],
+			expected: ['act 100', 'hint 500']
+		},
 		{ name: 'four quick clicks act twice', times: [0, 50, 100, 150], expected: ['act 50', 'act 150'] }
 	])('$name', ({ times, expected }) => {
 		expect(clicks_at(...times)).toEqual(expected);

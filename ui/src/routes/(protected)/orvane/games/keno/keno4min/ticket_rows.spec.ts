@@ -50,7 +50,12 @@ describe('a row by the state of its ticket', () => {
 describe('the prize, pay date and coupon cells', () => {
 	it.each([
 		{ name: 'no jackpot', win: 7000, jackpot: 0, expected: { jackpot: false, amount: format_cop(7000) } },
-		{ name: 'a jackpot adds up and is flagged', win: 7000, jackpot: 250_000, expected: { jackpot: true, amount: format_cop(257_000) } },
+		{
+			name: 'a jackpot adds up and is flagged',
+			win: 7000,
+			jackpot: 250_000,
+			expected: { jackpot: true, amount: format_cop(257_000) }
+		},
 		{ name: 'a jackpot alone', win: 0, jackpot: 1, expected: { jackpot: true, amount: format_cop(1) } }
 	])('prize with $name', ({ win, jackpot, expected }) => {
 		expect(prize_cell(ticket('WINNING', { win, jackpot }))).toEqual(expected);
