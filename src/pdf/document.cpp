@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <random>
 #include <set>
 
@@ -56,13 +55,15 @@ std::array<std::array<std::uint8_t, 16>, 2> random_ids() {
 }
 
 std::string glyph_hex(const std::vector<char32_t>& characters, const FontSubset& font) {
+    constexpr std::string_view hex_digits = "0123456789ABCDEF";
     std::string out = "<";
+    out.reserve(characters.size() * 4 + 2);
     for (const char32_t c : characters) {
         const auto found = font.glyph_of.find(c);
         const unsigned glyph = found == font.glyph_of.end() ? 0 : found->second;
-        std::array<char, 5> digits{};
-        std::snprintf(digits.data(), digits.size(), "%04X", glyph);
-        out += digits.data();
+        for (const int shift : {12, 8, 4, 0}) {
+            out += hex_digits[(glyph >> shift) & 0xf];
+        }
     }
     return out + ">";
 }

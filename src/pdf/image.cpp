@@ -1,5 +1,7 @@
 #include "pdf/image.hpp"
 
+#include <algorithm>
+
 #include "pdf/pdf_error.hpp"
 
 namespace till::pdf {
@@ -18,15 +20,21 @@ void check_size(const Image& picture) {
 
 std::vector<std::uint8_t> up_predicted_rows(const Image& picture) {
     const std::size_t row_size = picture.width * components_of(picture.color_space);
-    std::vector<std::uint8_t> rows;
-    rows.reserve(picture.height * (row_size + 1));
+    std::vector<std::uint8_t> rows(picture.height * (row_size + 1));
+    const std::uint8_t* above = nullptr;
     for (std::size_t y = 0; y < picture.height; ++y) {
         const std::uint8_t* row = picture.samples.data() + y * row_size;
-        rows.push_back(png_up_filter);
-        for (std::size_t x = 0; x < row_size; ++x) {
-            const std::uint8_t above = y == 0 ? 0 : row[x - row_size];
-            rows.push_back(static_cast<std::uint8_t>(row[x] - above));
+        std::uint8_t* out = rows.data() + y * (row_size + 1);
+        out[0] = png_up_filter;
+        if (above == nullptr) {
+            std::copy_n(row, row_size, out + 1);
+        } else {
+            // Plain arrays in one loop, which the compiler turns into vector code.
+            for (std::size_t x = 0; x < row_size; ++x) {
+                out[1 + x] = static_cast<std::uint8_t>(row[x] - above[x]);
+            }
         }
+        above = row;
     }
     return rows;
 }

@@ -12,7 +12,14 @@ import threading
 import time
 import unittest
 
-from till_harness import Display, Till, WebDriver, wait_for
+from till_harness import Display, Till, WebDriver, WebDriverError, wait_for
+
+
+def quietly(call):
+    try:
+        return call()
+    except WebDriverError:
+        return None
 
 VARIANTS = os.environ.get("TILL_E2E_BIN", "../../build/tests/e2e")
 KEY = os.environ.get("TILL_TEST_UPDATE_KEY", "../../build/tests/e2e/update-key/test.key")
@@ -22,9 +29,15 @@ FEED_PORT = 47811  # the port the local-feed build's endpoint names
 
 class Feed(http.server.BaseHTTPRequestHandler):
     files = {}
+    broken = False
 
     def do_GET(self):
         path = self.path.split("?")[0]
+        if self.broken:
+            self.send_response(500)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         body = next((content for prefix, content in self.files.items() if path.startswith(prefix)), None)
         if body is None:
             self.send_response(404)
@@ -83,6 +96,29 @@ class SelfUpdate(unittest.TestCase):
         driver = WebDriver(till)
         self.addCleanup(driver.stop)
         return till, driver
+
+    def footer_after_start(self):
+        """The page frame's update status, in a till whose store already holds a user."""
+        _, driver = self.start()
+        status, rid = driver.invoke("plugin:store|load", {"path": "store.bin"})
+        self.assertEqual(status, "ok", rid)
+        user = {"userId": "u-1", "userName": "Prueba", "role": "SELLER", "isActive": True,
+                "metadata": {"club_id": "club-centro", "username": "prueba"}}
+        driver.invoke("plugin:store|set", {"rid": rid, "key": "user", "value": user})
+        driver.command("POST", "/url", {"url": "orvane://localhost/orvane/games/keno/keno4min"})
+        return driver
+
+    def test_the_footer_shows_the_version_when_the_feed_has_nothing_newer(self):
+        self.publish("0.1.36")
+        driver = self.footer_after_start()
+        wait_for(lambda: "Orvane v0.1.36" in (quietly(driver.page_text) or ""), timeout=30, what="the version text")
+
+    def test_the_footer_offers_a_retry_when_the_feed_fails(self):
+        Feed.broken = True
+        self.addCleanup(setattr, Feed, "broken", False)
+        driver = self.footer_after_start()
+        wait_for(lambda: "Actualización fallida." in (quietly(driver.page_text) or ""), timeout=30, what="the failure")
+        self.assertIn("Reintentar", driver.page_text())
 
     def test_no_newer_version_means_no_update(self):
         self.publish("0.1.36")
