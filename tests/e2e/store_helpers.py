@@ -168,9 +168,11 @@ class TillRun:
         self.call("set", rid=self.rid, key=key, value=value)
 
     def open_second_window(self, label):
-        """Opens a television window and makes it the current one, its store loaded."""
+        """Opens a second window of the application (a monitor's identification page,
+        which asks the back office nothing) and makes it the current one, its store
+        loaded."""
         answer = self.driver.invoke("plugin:webview|create_webview_window",
-                                    {"options": {"label": label, "url": "/orvane/vistel/games/keno/keno4min"}})
+                                    {"options": {"label": label, "url": "/monitors?monitor=2&resolution=1x1"}})
         if answer != ["ok", None]:
             raise AssertionError(f"the window {label} was not created: {answer}")
         handle = wait_for(lambda: [h for h in self.driver.command("GET", "/window/handles") if h != self.main],

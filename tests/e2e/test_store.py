@@ -22,7 +22,7 @@ def mode_of(path):
 
 
 class OneRun(unittest.TestCase):
-    """One till with a main window and a television window on one store."""
+    """One till with its main window and a second window on one store."""
 
     @classmethod
     def setUpClass(cls):
@@ -35,7 +35,7 @@ class OneRun(unittest.TestCase):
             cls.data.remove()
             raise
         cls.main = cls.run_.main
-        cls.second = cls.run_.open_second_window("TV1")
+        cls.second = cls.run_.open_second_window("DISPLAY2")
         cls.second_rid = cls.run_.rid
         cls.run_.switch_to(cls.main)
         cls.main_rid = cls.run_.call("load", path="store.bin")
@@ -56,10 +56,10 @@ class OneRun(unittest.TestCase):
         self.run_.set("shared", {"from": "main"})
         self.in_window(self.second, self.second_rid)
         self.assertEqual(self.run_.get("shared"), [{"from": "main"}, True])
-        self.run_.set("shared", {"from": "TV1"})
+        self.run_.set("shared", {"from": "DISPLAY2"})
         self.assertEqual(self.run_.call("delete", rid=self.second_rid, key="gone"), False)
         self.in_window(self.main, self.main_rid)
-        self.assertEqual(self.run_.get("shared"), [{"from": "TV1"}, True])
+        self.assertEqual(self.run_.get("shared"), [{"from": "DISPLAY2"}, True])
 
     def test_the_token_is_sealed_on_disk_yet_clear_in_every_window(self):
         self.in_window(self.main, self.main_rid)
@@ -148,7 +148,7 @@ class AcrossRuns(unittest.TestCase):
         second = self.start()
         self.assertEqual(second.get("user_note"), [{"shift": 3, "caja": "caja1"}, True])
         self.assertEqual(second.get("access_token"), [TOKEN, True])
-        second.open_second_window("TV2")
+        second.open_second_window("DISPLAY3")
         self.assertEqual(second.get("access_token"), [TOKEN, True])
 
     def test_a_kill_in_the_middle_of_writes_never_leaves_a_damaged_file(self):

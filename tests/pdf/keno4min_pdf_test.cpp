@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <chrono>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,9 @@
 #include "commands/command_error.hpp"
 #include "commands/pdf/generate_keno4min_pdf.hpp"
 #include "config/deployment.hpp"
+#include "pdf/games/keno4min.hpp"
+#include "pdf/games/logo_image.hpp"
+#include "pdf/games/ticket_assets.hpp"
 #include "pdf_reader.hpp"
 #include "ticket_fixture.hpp"
 
@@ -77,6 +82,91 @@ INSTANTIATE_TEST_SUITE_P(
         HeightCase{"logo_on_58", {58, false, false, false, ""}, {1, 1}, 19 + 48 * logo_height_per_width + 12 + 8.5 + 3.8 + 22 + 15},
         HeightCase{"narrow_qr_below_16", {30, true, true, false, ""}, {3}, 16 + 9 + 3.5 + 3.8 + 11 + 15}),
     [](const auto& test) { return std::string(test.param.name); });
+
+struct PaperCase {
+    const char* name;
+    double width;
+    bool logo_wanted;
+    std::optional<double> page_height; // none: no page, an error
+    bool logo_drawn = false;
+};
+
+class PaperWidth : public ::testing::TestWithParam<PaperCase> {};
+
+TEST_P(PaperWidth, GivesASoundPageOrAClearError) {
+    const auto& c = GetParam();
+    const auto ticket = ticket_with({bet_of(5, 1000)});
+    const SettingsCase settings{c.width, !c.logo_wanted, false, false, ""};
+    if (!c.page_height) {
+        try {
+            ticket_pdf(ticket, settings);
+            FAIL() << "no error";
+        } catch (const commands::CommandError& error) {
+            EXPECT_STREQ(error.what(), "PDF error: the paper width must be from 3 to 5080 mm");
+        }
+        return;
+    }
+    const PdfOnDisk pdf(ticket_pdf(ticket, settings));
+    // pdfinfo gives six significant digits.
+    const auto within = [](double millimetres_wanted) { return std::max(0.001, millimetres_wanted * 2e-6); };
+    EXPECT_NEAR(millimetres(pdf.page_size().width_points), c.width, within(c.width));
+    EXPECT_NEAR(millimetres(pdf.page_size().height_points), *c.page_height, within(*c.page_height));
+    EXPECT_EQ(pdf.images().find(" 1444 ") != std::string::npos, c.logo_drawn);
+    EXPECT_THAT(pdf.qpdf_check(), HasSubstr("No syntax or stream encoding errors found"));
+}
+
+// With one line of five numbers and the hint box: P = max(Q,16) + (9 | Hl+12) + 8.5 + 3.8 + 11 + 15.
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+INSTANTIATE_TEST_SUITE_P(
+    Keno4MinTicket, PaperWidth,
+    ::testing::Values(PaperCase{"zero", 0, true, std::nullopt}, PaperCase{"negative", -80, false, std::nullopt},
+                      PaperCase{"not_a_number", nan, true, std::nullopt},
+                      PaperCase{"infinite", infinity, false, std::nullopt},
+                      PaperCase{"minus_infinite", -infinity, false, std::nullopt},
+                      PaperCase{"below_three", 2.99, false, std::nullopt},
+                      PaperCase{"above_5080", 5080.01, false, std::nullopt},
+                      PaperCase{"astronomical", 1e300, true, std::nullopt},
+                      // Below 10 mm the page stands; the logo has no width there.
+                      PaperCase{"three", 3, true, 16 + 9 + 38.3},
+                      PaperCase{"eight", 8, true, 16 + 9 + 38.3},
+                      PaperCase{"ten", 10, true, 16 + 9 + 38.3},
+                      PaperCase{"just_over_ten", 10.5, true, 16 + 0.5 * logo_height_per_width + 12 + 38.3, true},
+                      PaperCase{"widest", 5080, false, 1693 + 9 + 38.3}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Keno4MinTicket, ALogoThatCannotBeDecodedLaysTheTicketOutAsWithoutIt) {
+    const auto built_in = games::logo_png();
+    const std::vector<std::uint8_t> cut_in_half(built_in.begin(), built_in.begin() + built_in.size() / 2);
+    std::vector<std::uint8_t> damaged_header(built_in.begin(), built_in.end());
+    damaged_header[18] ^= 0x55; // inside the width, which its checksum then fails
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> png;
+    };
+    const Case cases[] = {{"empty", {}},
+                          {"not a PNG", std::vector<std::uint8_t>(2000, 0x42)},
+                          {"cut in half", cut_in_half},
+                          {"damaged header", damaged_header}};
+
+    const auto ticket = ticket_with({bet_of(5, 1000)});
+    const auto logo_on = settings_of({80, false, false, false, ""});
+    const PdfOnDisk without_logo(ticket_pdf(ticket, {80, true, false, false, ""}));
+    for (const auto& [name, png] : cases) {
+        const games::OnceDecodedLogo logo(png);
+        const PdfOnDisk pdf(games::build_keno4min_pdf(ticket, logo_on, logo));
+        EXPECT_EQ(logo.get(), nullptr) << name;
+        EXPECT_NEAR(pdf.page_size().height_points, without_logo.page_size().height_points, 0.001) << name;
+        EXPECT_EQ(pdf.text(), without_logo.text()) << name;
+        EXPECT_EQ(pdf.images(), without_logo.images()) << name;
+        EXPECT_NEAR(baseline_from_top(pdf.word("Apuestas"), 8, pdf), 5, 0.02) << name;
+    }
+    // The same way in, a logo that decodes is drawn.
+    const games::OnceDecodedLogo good(built_in);
+    const PdfOnDisk pdf(games::build_keno4min_pdf(ticket, logo_on, good));
+    EXPECT_THAT(pdf.images(), ::testing::ContainsRegex("image +1444 +323 +rgb +3 +8 "));
+    EXPECT_NEAR(baseline_from_top(pdf.word("Apuestas"), 8, pdf), 70 * logo_height_per_width + 10, 0.02);
+}
 
 TEST(Keno4MinTicket, PrintsEveryLineOfTheLayout) {
     commands::Bet twelve = bet_of(12, 500);

@@ -39,6 +39,8 @@ struct AppState : std::enable_shared_from_this<AppState> {
     GMainLoop* loop = nullptr;
     std::optional<int> exit_code;
     bool automation = false;
+    bool automation_has_main = false; // the driver's first browsing context is `main`
+    int next_automation_window = 1;
     std::vector<std::string> page_scripts;
 
     struct Listener {

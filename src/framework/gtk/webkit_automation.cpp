@@ -9,15 +9,13 @@ WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data)
     auto& app = *static_cast<AppState*>(data);
     // The driver works in the application's own windows: it gets the main window
     // first, and a fresh window for every further browsing context it asks for.
-    static bool main_handed_out = false;
-    if (!main_handed_out) {
-        main_handed_out = true;
+    if (!app.automation_has_main) {
+        app.automation_has_main = true;
         if (auto* main = app.find_window("main"))
             return main->view;
     }
-    static int next = 1;
     WindowConfig config;
-    config.label = "automation-" + std::to_string(next++);
+    config.label = "automation-" + std::to_string(app.next_automation_window++);
     config.title = app.context.config.product_name;
     return create_window(app, config).view;
 }
