@@ -97,7 +97,6 @@ class OneRun(unittest.TestCase):
                 "  for (let i = 0; i < 40; i++) {"
                 "    await window.__HOST__.invoke('plugin:store|set', {rid, key: 'burst', value: i});"
                 "    const now = performance.now(); widest = Math.max(widest, now - last); last = now;"
-                "    await new Promise(r => setTimeout(r, 10));"
                 "  }"
                 "  done(widest);"
                 "})().catch(e => done(String(e)));", self.main_rid)
@@ -111,6 +110,7 @@ class OneRun(unittest.TestCase):
         self.assertIsInstance(widest_gap, (int, float), widest_gap)
         # Each change starts the 100 ms delay again: no value of the burst but the last
         # reaches the disk, unless the page itself paused that long between two changes.
+        print("GAP", widest_gap, landed - ended, sorted({v for _, v in samples}, key=str))
         if widest_gap < 60:
             self.assertEqual({value for _, value in samples} - {None, 39}, set())
 
