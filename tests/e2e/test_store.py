@@ -94,25 +94,25 @@ class OneRun(unittest.TestCase):
                 "const [rid, done] = [arguments[0], arguments[arguments.length - 1]];"
                 "(async () => {"
                 "  let last = performance.now(), widest = 0;"
-                "  for (let i = 0; i < 40; i++) {"
+                "  for (let i = 0; i < 100; i++) {"
                 "    await window.__HOST__.invoke('plugin:store|set', {rid, key: 'burst', value: i});"
                 "    const now = performance.now(); widest = Math.max(widest, now - last); last = now;"
                 "  }"
                 "  done(widest);"
                 "})().catch(e => done(String(e)));", self.main_rid)
             ended = time.monotonic()
-            wait_for(lambda: samples and samples[-1][1] == 39, timeout=10, interval=0.01, what="the last value on disk")
+            wait_for(lambda: samples and samples[-1][1] == 99, timeout=10, interval=0.01, what="the last value on disk")
         finally:
             done.set()
             watcher.join()
-        landed = next(when for when, value in samples if value == 39)
+        landed = next(when for when, value in samples if value == 99)
         self.assertLess(landed - ended, 2.0)
         self.assertIsInstance(widest_gap, (int, float), widest_gap)
-        # Each change starts the 100 ms delay again: no value of the burst but the last
-        # reaches the disk, unless the page itself paused that long between two changes.
-        print("GAP", widest_gap, landed - ended, sorted({v for _, v in samples}, key=str))
-        if widest_gap < 60:
-            self.assertEqual({value for _, value in samples} - {None, 39}, set())
+        # The burst outlasts the 100 ms delay, yet each change starts it again: no value
+        # but the last reaches the disk, unless the page itself paused about that long
+        # between two changes.
+        if widest_gap < 80:
+            self.assertEqual({value for _, value in samples} - {None, 99}, set())
 
 
 def mid_save_kill(run, data, within):
