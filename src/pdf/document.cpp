@@ -88,7 +88,8 @@ Document::Document(DocumentSetup setup) : setup_(std::move(setup)) {
     if (!setup_.font) {
         throw PdfError("no font for the document");
     }
-    // Also false for not-a-number; beyond the least size readers draw nothing sound.
+    // PDF's implementation limits make 3 × 3 points the least page; isfinite also
+    // turns away not-a-number.
     constexpr double least_side_points = 3;
     const auto fits = [](double millimetres) {
         return std::isfinite(millimetres) && millimetres * points_per_millimetre >= least_side_points;

@@ -1,5 +1,6 @@
 #include "pdf/flate.hpp"
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,10 @@ struct DeflateEnd {
 } // namespace
 
 std::vector<std::uint8_t> flate_compress(std::span<const std::uint8_t> data, FlateEffort effort) {
+    // One deflate call takes at most 4 GiB less one byte.
+    if (data.size() > std::numeric_limits<uInt>::max()) {
+        throw PdfError("stream compression failed: the stream is too long");
+    }
     const int level = effort == FlateEffort::smallest ? Z_BEST_COMPRESSION : Z_DEFAULT_COMPRESSION;
     const int strategy = effort == FlateEffort::runs ? Z_RLE : Z_DEFAULT_STRATEGY;
     z_stream stream{};

@@ -92,6 +92,16 @@ class Session(unittest.TestCase):
         self.assertIn("access_token", stored)
         driver.screenshot(os.path.join(OUTPUT, "frame.png"))
 
+        # The balance starts at the operator's credit; its eye hides it behind "---".
+        wait_for(lambda: "1.000.000" in (quietly(driver.page_text) or ""), what="today's balance")
+        driver.execute("document.querySelector('img[src$=\"open-eye.svg\"]').closest('button').click()")
+        self.wait_for_text(driver, "---")
+        # The refresh button reads the figures again; the page stays and shows no error.
+        driver.execute("[...document.querySelectorAll('button')].find(b => b.innerText.includes('Acutalizar')).click()")
+        time.sleep(1)
+        self.assertTrue(driver.url().endswith("/orvane/games/keno/keno4min"))
+        self.assertNotIn("Error", driver.page_text())
+
         driver.click(driver.find("details summary"))
         button = wait_for(lambda: quietly(lambda: driver.execute(
             "return [...document.querySelectorAll('button')].find(b => b.innerText.includes('Cerrar Sesión')) ? true : null")),

@@ -31,7 +31,7 @@ class TicketPdfError : public std::runtime_error {
 class OnceDecodedLogo;
 
 // The narrowest and widest paper a ticket is laid out on: below 3 mm the QR code
-// would have no side, above 5080 mm (200 inches) the page is larger than PDF readers take.
+// would have no side, and 5080 mm (200 inches, 14,400 points) is PDF's greatest page.
 inline constexpr int least_paper_width_mm = 3;
 inline constexpr int greatest_paper_width_mm = 5080;
 
