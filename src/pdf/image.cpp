@@ -26,10 +26,10 @@ std::vector<std::uint8_t> up_predicted_rows(const Image& picture) {
         const std::uint8_t* row = picture.samples.data() + y * row_size;
         std::uint8_t* out = rows.data() + y * (row_size + 1);
         out[0] = png_up_filter;
+        // A row that repeats the one above keeps the zeros it was made with.
         if (above == nullptr) {
             std::copy_n(row, row_size, out + 1);
-        } else {
-            // Plain arrays in one loop, which the compiler turns into vector code.
+        } else if (!std::equal(row, row + row_size, above)) {
             for (std::size_t x = 0; x < row_size; ++x) {
                 out[1 + x] = static_cast<std::uint8_t>(row[x] - above[x]);
             }

@@ -100,6 +100,8 @@ class SelfUpdate(unittest.TestCase):
     def footer_after_start(self):
         """The page frame's update status, in a till whose store already holds a user."""
         _, driver = self.start()
+        # The first start has no user: let it settle on the sign-in page before one is stored.
+        wait_for(lambda: (quietly(driver.url) or "").endswith("/login"), what="the sign-in page")
         status, rid = driver.invoke("plugin:store|load", {"path": "store.bin"})
         self.assertEqual(status, "ok", rid)
         user = {"userId": "u-1", "userName": "Prueba", "role": "SELLER", "isActive": True,
@@ -117,8 +119,8 @@ class SelfUpdate(unittest.TestCase):
         Feed.broken = True
         self.addCleanup(setattr, Feed, "broken", False)
         driver = self.footer_after_start()
-        wait_for(lambda: "Actualización fallida." in (quietly(driver.page_text) or ""), timeout=30, what="the failure")
-        self.assertIn("Reintentar", driver.page_text())
+        wait_for(lambda: all(text in (quietly(driver.page_text) or "") for text in ("Actualización fallida.", "Reintentar")),
+                 timeout=30, what="the failure and its retry button")
 
     def test_no_newer_version_means_no_update(self):
         self.publish("0.1.36")

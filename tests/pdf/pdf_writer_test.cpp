@@ -1,8 +1,11 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <latch>
 #include <limits>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -135,6 +138,31 @@ TEST(Document, TakesThePageOfLeastSize) {
     Document document({"x", 1.06, 1.06, "Layer 1", games::loaded_ticket_font()});
     const testing::PdfOnDisk pdf(document.write(std::chrono::system_clock::now()));
     EXPECT_THAT(pdf.info(), HasSubstr("Page size:       3.0047 x 3.0047 pts"));
+}
+
+TEST(TrueTypeFont, OneFontSubsetsAlikeFromManyThreadsAtOnce) {
+    const auto font = games::loaded_ticket_font();
+    const std::vector<std::set<char32_t>> texts{
+        {U'A', U'p', U'u', U'e', U's', U't', U'a'}, {U'0', U'1', U'2', U'.', U','}, {U'ñ', U'é', U'¡', U'M', U'O'}, {}};
+    std::vector<std::vector<std::uint8_t>> alone;
+    for (const auto& text : texts) {
+        alone.push_back(font->subset(text).program);
+    }
+    std::vector<int> mismatches(8, 0);
+    {
+        std::latch start(static_cast<std::ptrdiff_t>(mismatches.size()));
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 0; t < mismatches.size(); ++t) {
+            threads.emplace_back([&, t] {
+                start.arrive_and_wait();
+                for (std::size_t round = 0; round < 20; ++round) {
+                    const std::size_t which = (t + round) % texts.size();
+                    mismatches[t] += font->subset(texts[which]).program != alone[which] ? 1 : 0;
+                }
+            });
+        }
+    }
+    EXPECT_EQ(mismatches, std::vector<int>(8, 0));
 }
 
 TEST(Document, NeedsAFont) {
