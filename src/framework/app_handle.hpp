@@ -78,8 +78,6 @@ public:
     // did not take it.
     bool handle_command(struct CommandRequest& request) const;
 
-    std::shared_ptr<AppState> state() const { return state_; }
-
 private:
     std::shared_ptr<AppState> state_;
 };

@@ -37,16 +37,4 @@ std::optional<bool> bool_arg(const nlohmann::json& args, const char* key)
     return value && value->is_boolean() ? std::optional(value->get<bool>()) : std::nullopt;
 }
 
-bool has_wrong_type(const nlohmann::json& args, const char* key, nlohmann::json::value_t type)
-{
-    const auto* value = present(args, key);
-    if (!value)
-        return false;
-    if (type == nlohmann::json::value_t::number_integer)
-        return !value->is_number_integer();
-    if (type == nlohmann::json::value_t::number_float)
-        return !value->is_number();
-    return value->type() != type;
-}
-
 } // namespace till::framework::core

@@ -16,7 +16,4 @@ std::optional<std::string> string_arg(const nlohmann::json& args, const char* ke
 std::optional<std::int64_t> integer_arg(const nlohmann::json& args, const char* key);
 std::optional<bool> bool_arg(const nlohmann::json& args, const char* key);
 
-// True when the key is present with a value of another type than asked.
-bool has_wrong_type(const nlohmann::json& args, const char* key, nlohmann::json::value_t type);
-
 } // namespace till::framework::core
