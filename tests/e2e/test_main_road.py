@@ -21,6 +21,15 @@ SETTINGS = {"printer": {"enabled": True, "device": "Caja", "width": 80, "unit": 
 ENTER = "\ue007"
 
 
+def ulid_time(identifier):
+    """The creation time, in seconds since 1970, that a ULID's first ten characters carry."""
+    alphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ"
+    milliseconds = 0
+    for character in identifier[:10]:
+        milliseconds = milliseconds * 32 + alphabet.index(character)
+    return milliseconds / 1000
+
+
 def quietly(call):
     try:
         return call()
@@ -73,15 +82,8 @@ class MainRoad(unittest.TestCase):
 
         jobs = os.environ["TILL_TEST_JOB_DIR"]
         before = {f for f in os.listdir(jobs) if f.endswith(".pdf")}
-        picked = ("return [...document.querySelectorAll('.grid-cols-10 > button')]"
-                  ".filter(b => b.className.includes('bg-[#C89B27]')).length")
-        for number in ("3", "17", "42"):
-            driver.execute("[...document.querySelectorAll('.grid-cols-10 > button')]"
-                           ".find(b => b.innerText.trim() === arguments[0]).click()",
-                           number)
-        self.assertEqual(driver.execute(picked), 3)
-        driver.command("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": [
-            {"type": "keyDown", "value": ENTER}, {"type": "keyUp", "value": ENTER}]}]})
+        wait_for(lambda: "1.000.000" in (quietly(driver.page_text) or ""), what="the balance before the sale")
+        self.sell(driver, ("3", "17", "42"))
 
         try:
             wait_for(lambda: "Ticket creado correctamente" in (quietly(driver.page_text) or ""), timeout=30,
@@ -97,7 +99,46 @@ class MainRoad(unittest.TestCase):
         self.assertRegex(info, r"Page size:\s+226\.77\d* x ")  # across the whole 80 mm roll
         text = subprocess.run(["pdftotext", os.path.join(jobs, landed[0]), "-"], capture_output=True, text=True).stdout
         self.assertIn("Gracias por jugar", text)
+        codes = self.qr_codes(os.path.join(jobs, landed[0]))
+        self.assertEqual(len(codes), 1, codes)
+        self.assertRegex(codes[0], r"^https://verify\.velmora\.bet/verify_ticket/[0-9A-HJKMNP-TV-Z]{26}$")
+        self.assertLess(abs(ulid_time(codes[0][-26:]) - time.time()), 120)
+        # The sale's total leaves the balance at once.
+        wait_for(lambda: "999.500" in (quietly(driver.page_text) or ""), what="the balance after the sale")
         driver.screenshot(os.path.join(OUTPUT, "terminal-after-sale.png"))
+
+        # A printer that does not exist fails the print, and the sale stands.
+        settings = {**SETTINGS, "printer": {**SETTINGS["printer"], "device": ""}}
+        status, rid = driver.invoke("plugin:store|load", {"path": "store.bin"})
+        driver.invoke("plugin:store|set", {"rid": rid, "key": "settings", "value": settings})
+        driver.command("POST", "/url", {"url": "orvane://localhost/orvane/games/keno/keno4min"})
+        wait_for(lambda: quietly(lambda: driver.execute(self.BOARD_READY)), timeout=60, what="the board again")
+        self.sell(driver, ("5", "6"))
+        wait_for(lambda: all(t in (quietly(driver.page_text) or "") for t in ("Ticket creado correctamente",
+                                                                              "Failed to print ticket")),
+                 timeout=30, what="the sale and the failed print")
+
+    BOARD_READY = ("const cell = [...document.querySelectorAll('.grid-cols-10 > button')].find(b => b.innerText.trim() === '42');"
+                   "return cell && !cell.disabled ? true : null")
+
+    def sell(self, driver, numbers):
+        """Picks the numbers on the board and sells them with the Enter key."""
+        picked = ("return [...document.querySelectorAll('.grid-cols-10 > button')]"
+                  ".filter(b => b.className.includes('bg-[#C89B27]')).length")
+        for number in numbers:
+            driver.execute("[...document.querySelectorAll('.grid-cols-10 > button')]"
+                           ".find(b => b.innerText.trim() === arguments[0]).click()", number)
+        self.assertEqual(driver.execute(picked), len(numbers))
+        driver.command("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": [
+            {"type": "keyDown", "value": ENTER}, {"type": "keyUp", "value": ENTER}]}]})
+
+    def qr_codes(self, pdf):
+        """The QR codes a real decoder reads off the printed page."""
+        picture = pdf + ".png"
+        subprocess.run(["pdftoppm", "-r", "300", "-singlefile", "-png", pdf, pdf], check=True)
+        found = subprocess.run(["zbarimg", "--quiet", "--raw", picture], capture_output=True, text=True).stdout
+        return found.split()
+
 
 
 if __name__ == "__main__":
