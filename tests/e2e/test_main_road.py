@@ -3,6 +3,7 @@ board, Enter, and the ticket printed on a receipt printer of a private CUPS
 scheduler (started by the wrapper this test runs under)."""
 
 import os
+import re
 import subprocess
 import time
 import unittest
@@ -15,9 +16,6 @@ SIMULATOR = os.path.join(BUILD, "tools", "backoffice-sim", "backoffice-sim")
 OUTPUT = os.environ.get("TILL_E2E_OUTPUT", os.path.join(BUILD, "e2e-output"))
 SIMULATOR_PORT = 8787  # the port this build's front end talks to
 
-SETTINGS = {"printer": {"enabled": True, "device": "Caja", "width": 80, "unit": "mm"},
-            "ticket": {"disableLogo": False, "disableTipsQr": False, "showInfo": True, "textInfo": "Gracias por jugar",
-                       "disabledShortVersion": False}}
 ENTER = "\ue007"
 
 
@@ -63,9 +61,6 @@ class MainRoad(unittest.TestCase):
         self.addCleanup(driver.stop)
 
         wait_for(lambda: (quietly(driver.url) or "").endswith("/login"), what="the sign-in page")
-        status, rid = driver.invoke("plugin:store|load", {"path": "store.bin"})
-        self.assertEqual(status, "ok", rid)
-        self.assertEqual(driver.invoke("plugin:store|set", {"rid": rid, "key": "settings", "value": SETTINGS}), ["ok", None])
         # The queue takes media from its printer a moment after lpadmin; one print shows it is ready.
         wait_for(lambda: driver.invoke("print_pdf", {"device": "Caja", "buffer": []}) == ["ok", None],
                  timeout=60, interval=1, what="the queue to take jobs")
@@ -75,6 +70,21 @@ class MainRoad(unittest.TestCase):
         driver.type_into(driver.find("input[type=password]"), "Keno-Andres-24")
         driver.click(driver.find("button[type=submit]"))
         wait_for(lambda: (quietly(driver.url) or "").endswith("/orvane/games/keno/keno4min"), what="the terminal")
+
+        # Printing is set up on the settings page, as an operator does it.
+        driver.command("POST", "/url", {"url": "orvane://localhost/orvane/settings/printer"})
+        wait_for(lambda: quietly(lambda: driver.execute(
+            "return [...document.querySelectorAll('option')].some(o => o.value === 'Caja') || null")), timeout=60,
+            what="the printer list")
+        driver.execute("""
+            const [enabled] = document.querySelectorAll('input[type=checkbox]');
+            if (!enabled.checked) enabled.click();
+            const [device, width] = document.querySelectorAll('select');
+            device.value = 'Caja'; device.dispatchEvent(new Event('change', {bubbles: true}));
+            width.value = '80'; width.dispatchEvent(new Event('change', {bubbles: true}));
+            [...document.querySelectorAll('button')].find(b => b.innerText.includes('Guardar')).click();""")
+        wait_for(lambda: "Configuración guardada exitosamente" in (quietly(driver.page_text) or ""), what="the saved settings")
+        driver.command("POST", "/url", {"url": "orvane://localhost/orvane/games/keno/keno4min"})
         # The board is locked while it replays the last draw, and picks are dropped when the replay ends.
         board_ready = ("const cell = [...document.querySelectorAll('.grid-cols-10 > button')].find(b => b.innerText.trim() === '42');"
                        "return cell && !cell.disabled ? true : null")
@@ -82,7 +92,7 @@ class MainRoad(unittest.TestCase):
 
         jobs = os.environ["TILL_TEST_JOB_DIR"]
         before = {f for f in os.listdir(jobs) if f.endswith(".pdf")}
-        wait_for(lambda: "1.000.000" in (quietly(driver.page_text) or ""), what="the balance before the sale")
+        balance = wait_for(lambda: self.balance(driver), what="the balance before the sale")
         self.sell(driver, ("3", "17", "42"))
 
         try:
@@ -91,25 +101,34 @@ class MainRoad(unittest.TestCase):
         except TimeoutError:
             driver.screenshot(os.path.join(OUTPUT, "terminal-sale-failed.png"))
             raise
-        landed = wait_for(lambda: [f for f in os.listdir(jobs) if f.endswith(".pdf") and f not in before], timeout=60,
-                          what="the printed ticket")
+        try:
+            landed = wait_for(lambda: [f for f in os.listdir(jobs) if f.endswith(".pdf") and f not in before], timeout=60,
+                              what="the printed ticket")
+        except TimeoutError:
+            driver.screenshot(os.path.join(OUTPUT, "terminal-print-failed.png"))
+            status, rid = driver.invoke("plugin:store|load", {"path": "store.bin"})
+            print("stored settings:", driver.invoke("plugin:store|get", {"rid": rid, "key": "settings"}))
+            raise
         self.assertEqual(len(landed), 1)
         info = subprocess.run(["pdfinfo", os.path.join(jobs, landed[0])], capture_output=True, text=True).stdout
         self.assertRegex(info, r"Pages:\s+1\n")
         self.assertRegex(info, r"Page size:\s+226\.77\d* x ")  # across the whole 80 mm roll
         text = subprocess.run(["pdftotext", os.path.join(jobs, landed[0]), "-"], capture_output=True, text=True).stdout
-        self.assertIn("Gracias por jugar", text)
+        self.assertIn("Apuestas (1)", text)
         codes = self.qr_codes(os.path.join(jobs, landed[0]))
         self.assertEqual(len(codes), 1, codes)
         self.assertRegex(codes[0], r"^https://verify\.velmora\.bet/verify_ticket/[0-9A-HJKMNP-TV-Z]{26}$")
         self.assertLess(abs(ulid_time(codes[0][-26:]) - time.time()), 120)
         # The sale's total leaves the balance at once.
-        wait_for(lambda: "999.500" in (quietly(driver.page_text) or ""), what="the balance after the sale")
+        wait_for(lambda: self.balance(driver) == balance - 500, what="the balance after the sale")
         driver.screenshot(os.path.join(OUTPUT, "terminal-after-sale.png"))
 
         # A printer that does not exist fails the print, and the sale stands.
-        settings = {**SETTINGS, "printer": {**SETTINGS["printer"], "device": ""}}
         status, rid = driver.invoke("plugin:store|load", {"path": "store.bin"})
+        status, (settings, _) = driver.invoke("plugin:store|get", {"rid": rid, "key": "settings"})
+        self.assertEqual((settings["printer"]["enabled"], settings["printer"]["device"], settings["printer"]["width"]),
+                         (True, "Caja", 80))
+        settings["printer"]["device"] = ""
         driver.invoke("plugin:store|set", {"rid": rid, "key": "settings", "value": settings})
         driver.command("POST", "/url", {"url": "orvane://localhost/orvane/games/keno/keno4min"})
         wait_for(lambda: quietly(lambda: driver.execute(self.BOARD_READY)), timeout=60, what="the board again")
@@ -121,8 +140,24 @@ class MainRoad(unittest.TestCase):
     BOARD_READY = ("const cell = [...document.querySelectorAll('.grid-cols-10 > button')].find(b => b.innerText.trim() === '42');"
                    "return cell && !cell.disabled ? true : null")
 
+    def balance(self, driver):
+        """The balance the page frame shows, in pesos."""
+        found = re.search(r"Balance - COP\s*\$\s*([\d.]+)", quietly(driver.page_text) or "")
+        return int(found.group(1).replace(".", "")) if found else None
+
+    def wait_for_board(self, driver):
+        """The board locks while it replays the last draw and drops picks when the replay ends:
+        wait until it has stayed unlocked for a while."""
+        steady = []
+
+        def settled():
+            steady.append(bool(quietly(lambda: driver.execute(self.BOARD_READY))))
+            return len(steady) >= 4 and all(steady[-4:])
+        wait_for(settled, timeout=90, interval=0.5, what="the board to settle")
+
     def sell(self, driver, numbers):
         """Picks the numbers on the board and sells them with the Enter key."""
+        self.wait_for_board(driver)
         picked = ("return [...document.querySelectorAll('.grid-cols-10 > button')]"
                   ".filter(b => b.className.includes('bg-[#C89B27]')).length")
         for number in numbers:

@@ -113,22 +113,25 @@ class Till:
             environment["WEBKIT_INSPECTOR_SERVER"] = f"127.0.0.1:{self.inspector_port}"
         environment.update(env or {})
         self.started = time.monotonic()
-        self.process = subprocess.Popen([executable], env=environment,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        # The streams go to files: a pipe nobody reads would stall a till that writes a lot.
+        self.out_path, self.err_path = os.path.join(self.home, "stdout"), os.path.join(self.home, "stderr")
+        with open(self.out_path, "w") as out, open(self.err_path, "w") as err:
+            self.process = subprocess.Popen([executable], env=environment, stdout=out, stderr=err)
 
     def wait(self, timeout=20):
         """The exit code, and what the till wrote to its two streams."""
-        out, err = self.process.communicate(timeout=timeout)
-        return self.process.returncode, out, err
+        self.process.wait(timeout=timeout)
+        with open(self.out_path) as out, open(self.err_path) as err:
+            return self.process.returncode, out.read(), err.read()
 
     def stop(self):
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
-                self.process.communicate(timeout=5)
+                self.process.wait(timeout=5)
             except subprocess.TimeoutExpired:
                 self.process.kill()
-                self.process.communicate()
+                self.process.wait()
         shutil.rmtree(self.home, ignore_errors=True)
 
 

@@ -42,7 +42,6 @@ import os
 import shutil
 import statistics
 import sys
-import threading
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
@@ -117,12 +116,6 @@ window.__bridgeBench.run(name, seconds).then(done, (e) => done({ failed: String(
 # The empty print_pdf carries next to nothing: it is set against the small baselines.
 BASELINES = {"small": "small: page echo", "100 KB": "100 KB: page echo", "empty": "small: page echo"}
 FLOORS = {"small": "small: not found", "100 KB": "100 KB: not found", "empty": "small: not found"}
-
-
-def drain(stream):
-    """Reads a stream of the till to its end, so that its writes never block on a full pipe."""
-    for _ in stream:
-        pass
 
 
 def page_ready(driver):
@@ -216,8 +209,6 @@ def main():
     till = driver = None
     try:
         till = Till(str(args.till), display, automation=True)
-        for stream in (till.process.stdout, till.process.stderr):
-            threading.Thread(target=drain, args=(stream,), daemon=True).start()
         wait_for(display.windows, what="the main window")
         driver = WebDriver(till)
         wait_for(lambda: driver.execute("return document.readyState") == "complete", what="the start page")
