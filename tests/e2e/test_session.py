@@ -87,9 +87,10 @@ class Session(unittest.TestCase):
         # The name sits in the user menu, folded until opened.
         wait_for(lambda: "Laura Gómez" in (quietly(lambda: driver.execute("return document.body.textContent")) or ""),
                  what="the user's name in the menu")
-        stored = wait_for(lambda: quietly(lambda: self.store(till)) or None, what="the stored session")
-        self.assertIn("user", stored)
-        self.assertIn("access_token", stored)
+        # The store writes its file by itself shortly after the last change.
+        stored = wait_for(lambda: (lambda s: s if s and "user" in s and "access_token" in s else None)(
+            quietly(lambda: self.store(till))), what="the stored session")
+        self.assertEqual(stored["user"]["userName"], "Laura Gómez")
         driver.screenshot(os.path.join(OUTPUT, "frame.png"))
 
         # The balance starts at the operator's credit; its eye hides it behind "---".
