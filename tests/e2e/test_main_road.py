@@ -35,7 +35,48 @@ def quietly(call):
         return None
 
 
-class MainRoad(unittest.TestCase):
+class Terminal:
+    """What the tests do on the sales terminal."""
+
+    BOARD_READY = ("const cell = [...document.querySelectorAll('.grid-cols-10 > button')].find(b => b.innerText.trim() === '42');"
+                   "return cell && !cell.disabled ? true : null")
+
+    def balance(self, driver):
+        """The balance the page frame shows, in pesos."""
+        found = re.search(r"Balance - COP\s*\$\s*([\d.]+)", quietly(driver.page_text) or "")
+        return int(found.group(1).replace(".", "")) if found else None
+
+    def wait_for_board(self, driver):
+        """The board locks while it replays the last draw and drops picks when the replay ends:
+        wait until it has stayed unlocked for a while."""
+        steady = []
+
+        def settled():
+            steady.append(bool(quietly(lambda: driver.execute(self.BOARD_READY))))
+            return len(steady) >= 4 and all(steady[-4:])
+        wait_for(settled, timeout=90, interval=0.5, what="the board to settle")
+
+    def sell(self, driver, numbers):
+        """Picks the numbers on the board and sells them with the Enter key."""
+        self.wait_for_board(driver)
+        picked = ("return [...document.querySelectorAll('.grid-cols-10 > button')]"
+                  ".filter(b => b.className.includes('bg-[#C89B27]')).length")
+        for number in numbers:
+            driver.execute("[...document.querySelectorAll('.grid-cols-10 > button')]"
+                           ".find(b => b.innerText.trim() === arguments[0]).click()", number)
+        self.assertEqual(driver.execute(picked), len(numbers))
+        driver.command("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": [
+            {"type": "keyDown", "value": ENTER}, {"type": "keyUp", "value": ENTER}]}]})
+
+    def qr_codes(self, pdf):
+        """The QR codes a real decoder reads off the printed page."""
+        picture = pdf + ".png"
+        subprocess.run(["pdftoppm", "-r", "300", "-singlefile", "-png", pdf, pdf], check=True)
+        found = subprocess.run(["zbarimg", "--quiet", "--raw", picture], capture_output=True, text=True).stdout
+        return found.split()
+
+
+class MainRoad(Terminal, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         os.makedirs(OUTPUT, exist_ok=True)
@@ -137,43 +178,39 @@ class MainRoad(unittest.TestCase):
                                                                               "Failed to print ticket")),
                  timeout=30, what="the sale and the failed print")
 
-    BOARD_READY = ("const cell = [...document.querySelectorAll('.grid-cols-10 > button')].find(b => b.innerText.trim() === '42');"
-                   "return cell && !cell.disabled ? true : null")
+class RefusedSale(Terminal, unittest.TestCase):
+    """A sale the back office refuses shows its message and the terminal's own."""
 
-    def balance(self, driver):
-        """The balance the page frame shows, in pesos."""
-        found = re.search(r"Balance - COP\s*\$\s*([\d.]+)", quietly(driver.page_text) or "")
-        return int(found.group(1).replace(".", "")) if found else None
+    @classmethod
+    def setUpClass(cls):
+        cls.simulator = subprocess.Popen([SIMULATOR, "--port", str(SIMULATOR_PORT), "--round-seconds", "900",
+                                          "--close-seconds", "5", "--fail-500-json", "--fault-path", "keno4min/tickets"],
+                                         stdout=subprocess.PIPE, text=True)
+        cls.simulator.stdout.readline()
+        cls.display = Display()
 
-    def wait_for_board(self, driver):
-        """The board locks while it replays the last draw and drops picks when the replay ends:
-        wait until it has stayed unlocked for a while."""
-        steady = []
+    @classmethod
+    def tearDownClass(cls):
+        cls.display.stop()
+        cls.simulator.terminate()
+        cls.simulator.wait(10)
 
-        def settled():
-            steady.append(bool(quietly(lambda: driver.execute(self.BOARD_READY))))
-            return len(steady) >= 4 and all(steady[-4:])
-        wait_for(settled, timeout=90, interval=0.5, what="the board to settle")
-
-    def sell(self, driver, numbers):
-        """Picks the numbers on the board and sells them with the Enter key."""
-        self.wait_for_board(driver)
-        picked = ("return [...document.querySelectorAll('.grid-cols-10 > button')]"
-                  ".filter(b => b.className.includes('bg-[#C89B27]')).length")
-        for number in numbers:
-            driver.execute("[...document.querySelectorAll('.grid-cols-10 > button')]"
-                           ".find(b => b.innerText.trim() === arguments[0]).click()", number)
-        self.assertEqual(driver.execute(picked), len(numbers))
-        driver.command("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": [
-            {"type": "keyDown", "value": ENTER}, {"type": "keyUp", "value": ENTER}]}]})
-
-    def qr_codes(self, pdf):
-        """The QR codes a real decoder reads off the printed page."""
-        picture = pdf + ".png"
-        subprocess.run(["pdftoppm", "-r", "300", "-singlefile", "-png", pdf, pdf], check=True)
-        found = subprocess.run(["zbarimg", "--quiet", "--raw", picture], capture_output=True, text=True).stdout
-        return found.split()
-
+    def test_the_services_message_and_the_sale_failure_are_shown(self):
+        till = Till(TILL, self.display, automation=True)
+        self.addCleanup(till.stop)
+        wait_for(self.display.windows, what="the main window")
+        driver = WebDriver(till)
+        self.addCleanup(driver.stop)
+        wait_for(lambda: quietly(lambda: driver.find("input[type=password]")), what="the sign-in form")
+        driver.type_into(driver.find("input[type=text]"), "camila")
+        driver.type_into(driver.find("input[type=password]"), "Keno-Camila-24")
+        driver.click(driver.find("button[type=submit]"))
+        wait_for(lambda: (quietly(driver.url) or "").endswith("/orvane/games/keno/keno4min"), what="the terminal")
+        self.sell(driver, ("8", "9"))
+        wait_for(lambda: all(t in (quietly(driver.page_text) or "") for t in ("Error interno del servidor",
+                                                                              "Error al crear la apuesta.")),
+                 timeout=30, what="the two failure notices")
+        self.assertNotIn("Ticket creado correctamente", driver.page_text())
 
 
 if __name__ == "__main__":
