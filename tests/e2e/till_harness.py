@@ -138,14 +138,21 @@ class Till:
 class WebDriver:
     """A W3C WebDriver session on WebKitWebDriver, attached to a running till."""
 
-    def __init__(self, till):
+    def __init__(self, target):
+        """`target` is a Till started with automation, or the inspector port of any program."""
+        inspector_port = target if isinstance(target, int) else target.inspector_port
         self.port = free_port()
         self.driver = subprocess.Popen(
-            ["WebKitWebDriver", f"--port={self.port}", f"--target=127.0.0.1:{till.inspector_port}"],
+            ["WebKitWebDriver", f"--port={self.port}", f"--target=127.0.0.1:{inspector_port}"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.base = f"http://127.0.0.1:{self.port}"
-        wait_for(self._ready, what="WebKitWebDriver")
-        session = self._request("POST", "/session", {"capabilities": {"alwaysMatch": {}}})
+        try:
+            wait_for(self._ready, what="WebKitWebDriver")
+            session = self._request("POST", "/session", {"capabilities": {"alwaysMatch": {}}})
+        except BaseException:
+            self.driver.kill()
+            self.driver.wait()
+            raise
         self.session = session["sessionId"]
 
     def _ready(self):

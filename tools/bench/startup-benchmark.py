@@ -27,21 +27,20 @@ host's bridge the bare page goes on differently). The web content process
 
 import argparse
 import hashlib
-import json
 import os
 import shutil
 import signal
-import socket
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
-import urllib.error
-import urllib.request
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO / "tests" / "e2e"))
+from till_harness import Display, WebDriver, free_port, wait_for  # noqa: E402
+
 POLL_SECONDS = 0.005
 # The start counts as quiet when all its processes together use less than this
 # share of one processor over the window below.
@@ -71,46 +70,6 @@ Promise.all(addresses.map(a => fetch(a).then(r => r.arrayBuffer()).then(b => cry
 """
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def wait_for(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise TimeoutError(f"timed out waiting for {what}")
-
-
-class Display:
-    """An Xvfb server with openbox, for the whole benchmark."""
-
-    def __init__(self):
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.name = f":{number}"
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env={**os.environ, "DISPLAY": self.name},
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: subprocess.run(["wmctrl", "-m"], env={**os.environ, "DISPLAY": self.name},
-                                        capture_output=True).returncode == 0, 20, "the window manager")
-
-    def stop(self):
-        for process in (self.wm, self.xvfb):
-            stop_process(process)
-
-
 def stop_process(process):
     if process.poll() is None:
         process.terminate()
@@ -119,50 +78,6 @@ def stop_process(process):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
-
-
-class WebDriver:
-    """Just enough of a W3C WebDriver client to run one script in the program's page."""
-
-    def __init__(self, inspector_port):
-        self.port = free_port()
-        self.driver = subprocess.Popen(
-            ["WebKitWebDriver", f"--port={self.port}", f"--target=127.0.0.1:{inspector_port}"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.session = None
-        try:
-            wait_for(self._ready, 20, "WebKitWebDriver")
-            self.session = self._request("POST", "/session", {"capabilities": {"alwaysMatch": {}}})["sessionId"]
-        except BaseException:
-            stop_process(self.driver)
-            raise
-
-    def _ready(self):
-        try:
-            return self._request("GET", "/status").get("ready", False)
-        except (urllib.error.URLError, ConnectionError, json.JSONDecodeError):
-            return False
-
-    def _request(self, method, path, body=None):
-        data = None if body is None else json.dumps(body).encode()
-        request = urllib.request.Request(f"http://127.0.0.1:{self.port}{path}", data=data, method=method,
-                                         headers={"Content-Type": "application/json"})
-        try:
-            with urllib.request.urlopen(request, timeout=60) as answer:
-                return json.loads(answer.read() or b"{}").get("value", {})
-        except urllib.error.HTTPError as error:
-            raise RuntimeError(f"WebDriver {method} {path}: {error.read().decode(errors='replace')}") from None
-
-    def execute_async(self, script):
-        return self._request("POST", f"/session/{self.session}/execute/async", {"script": script, "args": []})
-
-    def stop(self):
-        if self.session:
-            try:
-                self._request("DELETE", f"/session/{self.session}")
-            except (RuntimeError, urllib.error.URLError, ConnectionError):
-                pass
-        stop_process(self.driver)
 
 
 def descendants(pid):
@@ -291,7 +206,7 @@ def run_once(kind, argv, display, wait, keep_logs):
         stop_process(process)
         for pid, _ in leftovers:
             try:
-                wait_for(lambda p=pid: not Path(f"/proc/{p}").exists(), 5, "the web engine's processes")
+                wait_for(lambda p=pid: not Path(f"/proc/{p}").exists(), timeout=5, what="the web engine's processes")
             except TimeoutError:
                 try:
                     os.kill(pid, signal.SIGKILL)
