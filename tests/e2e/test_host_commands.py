@@ -114,7 +114,7 @@ class SavedFilePath(unittest.TestCase):
         wait_for(display.windows, what="the main window")
         driver = WebDriver(till)
         self.assertEqual(driver.invoke("save_file_tmp", {"buffer": []}), ["ok", None])
-        driver.execute("setTimeout(() => window.__HOST__.invoke('plugin:process|exit', {code: 0}), 0); return null")
+        driver.exit_till(0)
         code, out, _ = till.wait()
         self.assertEqual(code, 0)
         match = re.fullmatch(r"File path: (.+)\n", out)

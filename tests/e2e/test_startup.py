@@ -55,7 +55,7 @@ class NormalStart(unittest.TestCase):
 
     def test_process_exit_ends_with_the_code_asked_for(self):
         driver = WebDriver(self.till)
-        driver.execute("setTimeout(() => window.__HOST__.invoke('plugin:process|exit', {code: 7}), 0); return null")
+        driver.exit_till(7)
         code, _, _ = self.till.wait()
         self.assertEqual(code, 7)
 

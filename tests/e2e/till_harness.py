@@ -192,6 +192,15 @@ class WebDriver:
     def url(self):
         return self.command("GET", "/url")
 
+    def exit_till(self, code):
+        """Asks the till to end with `code`. The page goes with the process, so the
+        driver's answer to this script may be lost: that is the expected outcome."""
+        try:
+            self.execute("setTimeout(() => window.__HOST__.invoke('plugin:process|exit', {code: arguments[0]}), 100);"
+                         "return null", code)
+        except WebDriverError:
+            pass
+
     ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 
     def find(self, css):
