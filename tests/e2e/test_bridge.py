@@ -1,13 +1,10 @@
 """The command bridge in the real executable: who may reach the host, and how."""
 
 import http.server
-import os
 import threading
 import unittest
 
-from till_harness import Display, Till, WebDriver, WebDriverError, wait_for
-
-TILL = os.environ.get("TILL_EXE", "../../build/orvane")
+from till_harness import TILL, Display, Till, WebDriver, quietly, wait_for
 
 
 DOMAIN = "velmora.bet"
@@ -30,14 +27,6 @@ class OutsidePage(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
-
-
-def quietly(call):
-    """The call's value, or None while the page is still loading."""
-    try:
-        return call()
-    except WebDriverError:
-        return None
 
 
 class Bridge(unittest.TestCase):

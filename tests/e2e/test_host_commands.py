@@ -6,13 +6,10 @@ import os
 import re
 import shutil
 import subprocess
-import time
 import unittest
 
-from till_harness import Display, Till, WebDriver, wait_for
+from till_harness import BUILD, TILL, Display, Till, WebDriver, wait_for
 
-TILL = os.environ.get("TILL_EXE", "../../build/orvane")
-BUILD = os.environ.get("TILL_BUILD_DIR", "../../build")
 SNTP_SERVER = os.path.join(BUILD, "tools", "sntp-server", "sntp-server")
 
 TICKET = {"id": "01JF3Z8Q4WQ6R4X3V2B1N0M9K8", "round": 4021, "cupon": "000123",

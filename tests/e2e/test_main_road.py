@@ -3,20 +3,12 @@ board, Enter, and the ticket printed on a receipt printer of a private CUPS
 scheduler (started by the wrapper this test runs under)."""
 
 import os
-import re
 import subprocess
 import time
 import unittest
 
-from till_harness import Display, Till, WebDriver, WebDriverError, wait_for
-
-TILL = os.environ.get("TILL_EXE", "../../build/orvane")
-BUILD = os.environ.get("TILL_BUILD_DIR", "../../build")
-SIMULATOR = os.path.join(BUILD, "tools", "backoffice-sim", "backoffice-sim")
-OUTPUT = os.environ.get("TILL_E2E_OUTPUT", os.path.join(BUILD, "e2e-output"))
-SIMULATOR_PORT = 8787  # the port this build's front end talks to
-
-ENTER = "\ue007"
+from terminal import TerminalTest
+from till_harness import ENTER, OUTPUT, quietly, wait_for
 
 
 def ulid_time(identifier):
@@ -28,45 +20,30 @@ def ulid_time(identifier):
     return milliseconds / 1000
 
 
-def quietly(call):
-    try:
-        return call()
-    except WebDriverError:
-        return None
+class MainRoad(TerminalTest):
+    # Long rounds with a short close, so the sales fall in a round that takes bets. The
+    # figures are read late, so figures that change at once were not read afresh.
+    SIMULATOR_FLAGS = ("--round-seconds", "900", "--close-seconds", "5", "--delay-ms", "3000",
+                       "--fault-path", "core/orvanes/get_profit")
 
+    @classmethod
+    def setUpClass(cls):
+        subprocess.run(["lpadmin", "-p", "Caja", "-E", "-v", os.environ["TILL_TEST_PRINTER_URI"], "-m", "everywhere"],
+                       check=True)
+        super().setUpClass()
 
-class Terminal:
-    """What the tests do on the sales terminal."""
+    def stored_settings(self, driver):
+        status, rid = driver.invoke("plugin:store|load", {"path": "store.bin"})
+        status, (settings, _) = driver.invoke("plugin:store|get", {"rid": rid, "key": "settings"})
+        return rid, settings
 
-    BOARD_READY = ("const cell = [...document.querySelectorAll('.grid-cols-10 > button')].find(b => b.innerText.trim() === '42');"
-                   "return cell && !cell.disabled ? true : null")
-
-    def balance(self, driver):
-        """The balance the page frame shows, in pesos."""
-        found = re.search(r"Balance - COP\s*\$\s*([\d.]+)", quietly(driver.page_text) or "")
-        return int(found.group(1).replace(".", "")) if found else None
-
-    def wait_for_board(self, driver):
-        """The board locks while it replays the last draw and drops picks when the replay ends:
-        wait until it has stayed unlocked for a while."""
-        steady = []
-
-        def settled():
-            steady.append(bool(quietly(lambda: driver.execute(self.BOARD_READY))))
-            return len(steady) >= 4 and all(steady[-4:])
-        wait_for(settled, timeout=90, interval=0.5, what="the board to settle")
-
-    def sell(self, driver, numbers):
-        """Picks the numbers on the board and sells them with the Enter key."""
+    def change_printer(self, driver, **changes):
+        """Changes the stored printer settings and opens the terminal afresh, which reads them."""
+        rid, settings = self.stored_settings(driver)
+        settings["printer"].update(changes)
+        driver.invoke("plugin:store|set", {"rid": rid, "key": "settings", "value": settings})
+        driver.command("POST", "/url", {"url": "orvane://localhost/orvane/games/keno/keno4min"})
         self.wait_for_board(driver)
-        picked = ("return [...document.querySelectorAll('.grid-cols-10 > button')]"
-                  ".filter(b => b.className.includes('bg-[#C89B27]')).length")
-        for number in numbers:
-            driver.execute("[...document.querySelectorAll('.grid-cols-10 > button')]"
-                           ".find(b => b.innerText.trim() === arguments[0]).click()", number)
-        self.assertEqual(driver.execute(picked), len(numbers))
-        driver.command("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": [
-            {"type": "keyDown", "value": ENTER}, {"type": "keyUp", "value": ENTER}]}]})
 
     def qr_codes(self, pdf):
         """The QR codes a real decoder reads off the printed page."""
@@ -75,42 +52,13 @@ class Terminal:
         found = subprocess.run(["zbarimg", "--quiet", "--raw", picture], capture_output=True, text=True).stdout
         return found.split()
 
-
-class MainRoad(Terminal, unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        os.makedirs(OUTPUT, exist_ok=True)
-        # Long rounds with a short close, so the sale falls in a round that takes bets.
-        cls.simulator = subprocess.Popen([SIMULATOR, "--port", str(SIMULATOR_PORT), "--round-seconds", "900",
-                                          "--close-seconds", "5"], stdout=subprocess.PIPE, text=True)
-        cls.simulator.stdout.readline()
-        subprocess.run(["lpadmin", "-p", "Caja", "-E", "-v", os.environ["TILL_TEST_PRINTER_URI"], "-m", "everywhere"],
-                       check=True)
-        cls.display = Display()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.display.stop()
-        cls.simulator.terminate()
-        cls.simulator.wait(10)
-
     def test_a_sale_made_with_enter_is_sold_shown_and_printed(self):
-        till = Till(TILL, self.display, automation=True)
-        self.addCleanup(till.stop)
-        wait_for(self.display.windows, what="the main window")
-        driver = WebDriver(till)
-        self.addCleanup(driver.stop)
-
+        _, driver = self.start()
         wait_for(lambda: (quietly(driver.url) or "").endswith("/login"), what="the sign-in page")
         # The queue takes media from its printer a moment after lpadmin; one print shows it is ready.
         wait_for(lambda: driver.invoke("print_pdf", {"device": "Caja", "buffer": []}) == ["ok", None],
                  timeout=60, interval=1, what="the queue to take jobs")
-
-        wait_for(lambda: quietly(lambda: driver.find("input[type=password]")), what="the sign-in form")
-        driver.type_into(driver.find("input[type=text]"), "andres")
-        driver.type_into(driver.find("input[type=password]"), "Keno-Andres-24")
-        driver.click(driver.find("button[type=submit]"))
-        wait_for(lambda: (quietly(driver.url) or "").endswith("/orvane/games/keno/keno4min"), what="the terminal")
+        self.sign_in(driver, "andres", "Keno-Andres-24")
 
         # Printing is set up on the settings page, as an operator does it.
         driver.command("POST", "/url", {"url": "orvane://localhost/orvane/settings/printer"})
@@ -125,16 +73,28 @@ class MainRoad(Terminal, unittest.TestCase):
             width.value = '80'; width.dispatchEvent(new Event('change', {bubbles: true}));
             [...document.querySelectorAll('button')].find(b => b.innerText.includes('Guardar')).click();""")
         wait_for(lambda: "Configuración guardada exitosamente" in (quietly(driver.page_text) or ""), what="the saved settings")
+        self.assertEqual({k: v for k, v in self.stored_settings(driver)[1]["printer"].items() if k != "unit"},
+                         {"enabled": True, "device": "Caja", "width": 80})
         driver.command("POST", "/url", {"url": "orvane://localhost/orvane/games/keno/keno4min"})
-        # The board is locked while it replays the last draw, and picks are dropped when the replay ends.
-        board_ready = ("const cell = [...document.querySelectorAll('.grid-cols-10 > button')].find(b => b.innerText.trim() === '42');"
-                       "return cell && !cell.disabled ? true : null")
-        wait_for(lambda: quietly(lambda: driver.execute(board_ready)), timeout=60, what="the board")
+        self.wait_for_board(driver)
+
+        # Three numbers go on the slip with Space, a random line of two goes on top of them.
+        self.pick(driver, ("3", "17", "42"))
+        driver.press(" ")
+        self.random_line(driver, 2)
+        lines = wait_for(lambda: (lambda l: l if len(l) == 2 else None)(self.slip_lines(driver)), what="two slip lines")
+        (drawn, drawn_stake), placed = lines
+        self.assertEqual(placed, ([3, 17, 42], 500))
+        self.assertEqual((len(set(drawn)), drawn_stake), (2, 500))
+        self.assertTrue(all(1 <= n <= 80 for n in drawn), drawn)
 
         jobs = os.environ["TILL_TEST_JOB_DIR"]
         before = {f for f in os.listdir(jobs) if f.endswith(".pdf")}
-        balance = wait_for(lambda: self.balance(driver), what="the balance before the sale")
-        self.sell(driver, ("3", "17", "42"))
+        # Until the figures are read the frame shows zeros; the seller's credit is not zero.
+        balance = wait_for(lambda: self.figure(driver, "Balance") or None, timeout=30, what="the balance before the sale")
+        profit = self.figure(driver, "Ganancias")
+        driver.execute(self.RECORD_HOST_CALLS)
+        driver.press(ENTER)
 
         try:
             wait_for(lambda: "Ticket creado correctamente" in (quietly(driver.page_text) or ""), timeout=30,
@@ -142,75 +102,161 @@ class MainRoad(Terminal, unittest.TestCase):
         except TimeoutError:
             driver.screenshot(os.path.join(OUTPUT, "terminal-sale-failed.png"))
             raise
+        # The sale's total moves both figures at once, with no read of them on the way.
+        wait_for(lambda: (self.figure(driver, "Balance"), self.figure(driver, "Ganancias")) == (balance - 1000, profit + 1000),
+                 what="the figures after the sale")
+        self.assertFalse([c for c in self.host_calls(driver) if "get_profit" in str(c["args"])])
+        self.assertEqual(self.slip_lines(driver), [])
+        self.assertEqual(driver.execute(self.PICKED), [])
         try:
             landed = wait_for(lambda: [f for f in os.listdir(jobs) if f.endswith(".pdf") and f not in before], timeout=60,
                               what="the printed ticket")
         except TimeoutError:
             driver.screenshot(os.path.join(OUTPUT, "terminal-print-failed.png"))
-            status, rid = driver.invoke("plugin:store|load", {"path": "store.bin"})
-            print("stored settings:", driver.invoke("plugin:store|get", {"rid": rid, "key": "settings"}))
+            print("stored settings:", self.stored_settings(driver)[1])
             raise
         self.assertEqual(len(landed), 1)
         info = subprocess.run(["pdfinfo", os.path.join(jobs, landed[0])], capture_output=True, text=True).stdout
         self.assertRegex(info, r"Pages:\s+1\n")
         self.assertRegex(info, r"Page size:\s+226\.77\d* x ")  # across the whole 80 mm roll
         text = subprocess.run(["pdftotext", os.path.join(jobs, landed[0]), "-"], capture_output=True, text=True).stdout
-        self.assertIn("Apuestas (1)", text)
+        self.assertIn("Apuestas (2)", text)
         codes = self.qr_codes(os.path.join(jobs, landed[0]))
         self.assertEqual(len(codes), 1, codes)
         self.assertRegex(codes[0], r"^https://verify\.velmora\.bet/verify_ticket/[0-9A-HJKMNP-TV-Z]{26}$")
         self.assertLess(abs(ulid_time(codes[0][-26:]) - time.time()), 120)
-        # The sale's total leaves the balance at once.
-        wait_for(lambda: self.balance(driver) == balance - 500, what="the balance after the sale")
         driver.screenshot(os.path.join(OUTPUT, "terminal-after-sale.png"))
 
+        # With printing turned off a sale lays nothing out and prints nothing. (The page goes on
+        # calling the host for its clock and its stored records meanwhile.)
+        self.change_printer(driver, enabled=False)
+        before = {f for f in os.listdir(jobs) if f.endswith(".pdf")}
+        driver.execute(self.RECORD_HOST_CALLS)
+        self.sell(driver, ("11", "12"))
+        wait_for(lambda: "Ticket creado correctamente" in (quietly(driver.page_text) or ""), timeout=30,
+                 what="the unprinted sale's notice")
+        time.sleep(2)
+        commands = {c["cmd"] for c in self.host_calls(driver)}
+        self.assertEqual(commands & {"generate_keno4min_pdf", "print_pdf"}, set())
+        self.assertIn("plugin:http|fetch", commands)  # the sale itself went through the host
+        self.assertEqual({f for f in os.listdir(jobs) if f.endswith(".pdf")}, before)
+
         # A printer that does not exist fails the print, and the sale stands.
-        status, rid = driver.invoke("plugin:store|load", {"path": "store.bin"})
-        status, (settings, _) = driver.invoke("plugin:store|get", {"rid": rid, "key": "settings"})
-        self.assertEqual((settings["printer"]["enabled"], settings["printer"]["device"], settings["printer"]["width"]),
-                         (True, "Caja", 80))
-        settings["printer"]["device"] = ""
-        driver.invoke("plugin:store|set", {"rid": rid, "key": "settings", "value": settings})
-        driver.command("POST", "/url", {"url": "orvane://localhost/orvane/games/keno/keno4min"})
-        wait_for(lambda: quietly(lambda: driver.execute(self.BOARD_READY)), timeout=60, what="the board again")
+        self.change_printer(driver, enabled=True, device="")
         self.sell(driver, ("5", "6"))
         wait_for(lambda: all(t in (quietly(driver.page_text) or "") for t in ("Ticket creado correctamente",
                                                                               "Failed to print ticket")),
                  timeout=30, what="the sale and the failed print")
+        self.assertEqual(self.slip_lines(driver), [])
 
-class RefusedSale(Terminal, unittest.TestCase):
-    """A sale the back office refuses shows its message and the terminal's own."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.simulator = subprocess.Popen([SIMULATOR, "--port", str(SIMULATOR_PORT), "--round-seconds", "900",
-                                          "--close-seconds", "5", "--fail-500-json", "--fault-path", "keno4min/tickets"],
-                                         stdout=subprocess.PIPE, text=True)
-        cls.simulator.stdout.readline()
-        cls.display = Display()
+class RefusedSale(TerminalTest):
+    """A sale the back office refuses shows its message and the terminal's own, and keeps the slip."""
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.display.stop()
-        cls.simulator.terminate()
-        cls.simulator.wait(10)
+    SIMULATOR_FLAGS = ("--round-seconds", "900", "--close-seconds", "5", "--fail-500-json",
+                       "--fault-path", "keno4min/tickets")
 
     def test_the_services_message_and_the_sale_failure_are_shown(self):
-        till = Till(TILL, self.display, automation=True)
-        self.addCleanup(till.stop)
-        wait_for(self.display.windows, what="the main window")
-        driver = WebDriver(till)
-        self.addCleanup(driver.stop)
-        wait_for(lambda: quietly(lambda: driver.find("input[type=password]")), what="the sign-in form")
-        driver.type_into(driver.find("input[type=text]"), "camila")
-        driver.type_into(driver.find("input[type=password]"), "Keno-Camila-24")
-        driver.click(driver.find("button[type=submit]"))
-        wait_for(lambda: (quietly(driver.url) or "").endswith("/orvane/games/keno/keno4min"), what="the terminal")
+        _, driver = self.start()
+        self.sign_in(driver, "camila", "Keno-Camila-24")
+        self.wait_for_board(driver)
+        self.pick(driver, ("20", "21", "22"))
+        driver.press(" ")
         self.sell(driver, ("8", "9"))
         wait_for(lambda: all(t in (quietly(driver.page_text) or "") for t in ("Error interno del servidor",
                                                                               "Error al crear la apuesta.")),
                  timeout=30, what="the two failure notices")
         self.assertNotIn("Ticket creado correctamente", driver.page_text())
+        # The picks went onto the slip as the sale's last line, and the slip stays to be sold again.
+        self.assertEqual(self.slip_lines(driver), [([20, 21, 22], 500), ([8, 9], 500)])
+
+
+class DrawTime(TerminalTest):
+    """Short rounds: bets close, the overlay covers the sales area, and the next draw is shown."""
+
+    ROUND_SECONDS = 50
+    CLOSED_SECONDS = 15
+    SIMULATOR_FLAGS = ("--round-seconds", str(ROUND_SECONDS), "--close-seconds", str(CLOSED_SECONDS))
+    # What the terminal shows of the draw: the strip's round, the balls it shows (those half
+    # faded in or more) and the board's cells painted closer to gold than to white.
+    DRAW_STATE = r"""
+        const strip = document.querySelector('.grid-cols-20');
+        if (!strip) return null;
+        const gold = (element) => {
+            const [r, g, b] = getComputedStyle(element).backgroundColor.match(/\d+/g).map(Number);
+            return (r - 200) ** 2 + (g - 155) ** 2 + (b - 39) ** 2 < (r - 255) ** 2 + (g - 255) ** 2 + (b - 255) ** 2;
+        };
+        const cells = [...document.querySelectorAll('.grid-rows-8 > button')];
+        return {
+            round: strip.previousElementSibling.innerText.match(/#(\d+)/)[1],
+            balls: [...strip.children].map(b => b.innerText.trim()),
+            shown: [...strip.children].filter(b => parseFloat(getComputedStyle(b).opacity) > 0.5).map(b => b.innerText.trim()),
+            painted: cells.filter(gold).map(c => c.innerText.trim()),
+            locked: cells.some(c => c.disabled),
+            overlay: document.body.innerText.includes(arguments[0]),
+            at: performance.now() / 1000,
+        };"""
+
+    def put_a_line_on_the_slip(self, driver):
+        """Puts a line on the slip while bets are taken, waiting for the next round if they close meanwhile."""
+        for _ in range(3):
+            wait_for(lambda: not self.overlay_shown(driver), timeout=60, what="bets to open")
+            self.wait_for_board(driver)
+            self.pick(driver, ("30", "31"))
+            driver.press(" ")
+            if self.slip_lines(driver) == [([30, 31], 500)] and not self.overlay_shown(driver):
+                return
+        self.fail("no line could be put on the slip while bets were open")
+
+    def test_bets_close_under_the_overlay_and_the_draw_comes_a_ball_a_second(self):
+        _, driver = self.start()
+        self.sign_in(driver, "laura", "Keno-Laura-24")
+        self.put_a_line_on_the_slip(driver)
+
+        wait_for(lambda: self.overlay_shown(driver), timeout=self.ROUND_SECONDS + 10, interval=0.2,
+                 what="bets to close")
+        # The overlay lies over the board, the strip and the slip alike, and the slip is emptied.
+        covered = driver.execute(r"""
+            const overlay = [...document.querySelectorAll('.absolute.inset-0')].find(o => o.innerText.includes(arguments[0]));
+            const box = overlay.getBoundingClientRect();
+            const [board, slip] = overlay.parentElement.children;
+            const inside = (element) => { const r = element.getBoundingClientRect();
+                return r.left >= box.left && r.right <= box.right && r.top >= box.top && r.bottom <= box.bottom; };
+            const onTop = (element) => { const r = element.getBoundingClientRect();
+                return overlay.contains(document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)); };
+            const parts = [board, slip, document.querySelector('.grid-rows-8'), document.querySelector('.grid-cols-20')];
+            return {inside: parts.map(inside), onTop: parts.map(onTop), round: overlay.innerText.match(/#(\d+)/)[1]};""",
+                                 self.OVERLAY)
+        self.assertEqual((covered["inside"], covered["onTop"]), ([True] * 4, [True] * 4))
+        wait_for(lambda: self.slip_lines(driver) == [], timeout=2, what="the slip to empty")
+        driver.screenshot(os.path.join(OUTPUT, "terminal-bets-closed.png"))
+
+        # From the round's end the draw comes in, one ball a second on the strip and on the board.
+        samples = []
+
+        def sample():
+            state = quietly(lambda: driver.execute(self.DRAW_STATE, self.OVERLAY))
+            if state and state["round"] == covered["round"]:
+                samples.append(state)
+            return bool(samples) and len(samples[-1]["shown"]) == 20 and not samples[-1]["locked"]
+        wait_for(sample, timeout=self.CLOSED_SECONDS + 45, interval=0.2, what="the whole draw")
+        driver.screenshot(os.path.join(OUTPUT, "terminal-after-draw.png"))
+
+        balls = samples[-1]["balls"]
+        self.assertEqual(len(set(balls)), 20)
+        shown = [len(s["shown"]) for s in samples]
+        self.assertLessEqual(shown[0], 2, "the balls were not drawn one by one")
+        self.assertEqual(shown, sorted(shown), "a ball once shown went again")
+        self.assertGreaterEqual(len(set(shown)), 10, shown)
+        first, last = (next(s["at"] for s in samples if len(s["shown"]) >= k) for k in (1, 20))
+        self.assertTrue(14 <= last - first <= 30, f"balls 1 to 20 took {last - first:.1f} s")
+        # The board keeps its colours while it is locked for the replay, and drops them after.
+        for state in (s for s in samples if s["locked"]):
+            self.assertLessEqual(set(state["painted"]), set(balls))
+            self.assertLessEqual(abs(len(state["painted"]) - len(state["shown"])), 2, state)
+        self.assertIn(20, [len(s["painted"]) for s in samples])
+        self.assertTrue(all(s["locked"] for s in samples if 1 <= len(s["shown"]) < 20))
+        self.assertFalse(any(s["overlay"] for s in samples if len(s["shown"]) >= 1))
 
 
 if __name__ == "__main__":

@@ -1,13 +1,11 @@
 """Monitors and full-screen windows of the real executable on a display with two monitors."""
 
-import os
 import time
 import unittest
 
 from multi_monitor import Display, Monitor
-from till_harness import Till, WebDriver, WebDriverError, wait_for
+from till_harness import TILL, Till, WebDriver, quietly, wait_for
 
-TILL = os.environ.get("TILL_EXE", "../../build/orvane")
 
 # The second monitor sits lower than the first, so that a swapped or dropped coordinate shows.
 LAYOUT = (Monitor(1920, 1080, 0, 0), Monitor(1280, 1024, 1920, 56))
@@ -29,14 +27,6 @@ def settled(read, expected, timeout=10.0):
         if value == expected or time.monotonic() > deadline:
             return value
         time.sleep(0.1)
-
-
-def quietly(call):
-    """The call's value, or None while the page is still loading."""
-    try:
-        return call()
-    except WebDriverError:
-        return None
 
 
 class TwoMonitors(unittest.TestCase):

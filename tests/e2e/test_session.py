@@ -2,49 +2,13 @@
 
 import json
 import os
-import subprocess
 import time
 import unittest
 
-from till_harness import Display, Till, WebDriver, WebDriverError, wait_for
-
-TILL = os.environ.get("TILL_EXE", "../../build/orvane")
-BUILD = os.environ.get("TILL_BUILD_DIR", "../../build")
-SIMULATOR = os.path.join(BUILD, "tools", "backoffice-sim", "backoffice-sim")
-OUTPUT = os.environ.get("TILL_E2E_OUTPUT", os.path.join(BUILD, "e2e-output"))
-# The front end of this build talks to the simulator at this port.
-SIMULATOR_PORT = 8787
+from till_harness import OUTPUT, SimulatorTest, quietly, wait_for
 
 
-def quietly(call):
-    try:
-        return call()
-    except WebDriverError:
-        return None
-
-
-class Session(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        os.makedirs(OUTPUT, exist_ok=True)
-        cls.simulator = subprocess.Popen([SIMULATOR, "--port", str(SIMULATOR_PORT)], stdout=subprocess.PIPE, text=True)
-        cls.simulator.stdout.readline()
-        cls.display = Display()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.display.stop()
-        cls.simulator.terminate()
-        cls.simulator.wait(10)
-
-    def start(self):
-        till = Till(TILL, self.display, automation=True)
-        self.addCleanup(till.stop)
-        wait_for(self.display.windows, what="the main window")
-        driver = WebDriver(till)
-        self.addCleanup(driver.stop)
-        return till, driver
-
+class Session(SimulatorTest):
     def wait_for_path(self, driver, path):
         return wait_for(lambda: (quietly(driver.url) or "").endswith(path), what=f"the page {path}")
 

@@ -3,9 +3,8 @@
 import os
 import unittest
 
-from till_harness import Display, Till, WebDriver, wait_for
+from till_harness import TILL, Display, Till, WebDriver, wait_for
 
-TILL = os.environ.get("TILL_EXE", "../../build/orvane")
 VARIANTS = os.environ.get("TILL_E2E_BIN", "../../build/tests/e2e")
 
 

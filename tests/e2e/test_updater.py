@@ -1,8 +1,6 @@
 """Self-updates of the real executable from a signed feed over HTTPS on this machine."""
 
-import base64
 import http.server
-import json
 import os
 import shutil
 import ssl
@@ -12,14 +10,7 @@ import threading
 import time
 import unittest
 
-from till_harness import Display, Till, WebDriver, WebDriverError, wait_for
-
-
-def quietly(call):
-    try:
-        return call()
-    except WebDriverError:
-        return None
+from till_harness import Display, Till, WebDriver, quietly, wait_for
 
 VARIANTS = os.environ.get("TILL_E2E_BIN", "../../build/tests/e2e")
 KEY = os.environ.get("TILL_TEST_UPDATE_KEY", "../../build/tests/e2e/update-key/test.key")

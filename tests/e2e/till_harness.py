@@ -14,8 +14,16 @@ import socket
 import subprocess
 import tempfile
 import time
+import unittest
 import urllib.error
 import urllib.request
+
+TILL = os.environ.get("TILL_EXE", "../../build/orvane")
+BUILD = os.environ.get("TILL_BUILD_DIR", "../../build")
+SIMULATOR = os.path.join(BUILD, "tools", "backoffice-sim", "backoffice-sim")
+OUTPUT = os.environ.get("TILL_E2E_OUTPUT", os.path.join(BUILD, "e2e-output"))
+SIMULATOR_PORT = 8787  # the port the front end of a default build talks to
+ENTER = "\ue007"  # the Enter key, as WebDriver names it
 
 
 def free_port():
@@ -32,6 +40,14 @@ def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
             return value
         time.sleep(interval)
     raise TimeoutError(f"timed out waiting for {what}")
+
+
+def quietly(call):
+    """The call's value, or None while the page cannot answer (loading, navigating)."""
+    try:
+        return call()
+    except WebDriverError:
+        return None
 
 
 class Display:
@@ -214,6 +230,11 @@ class WebDriver:
     def type_into(self, element, text):
         self.command("POST", f"/element/{element}/value", {"text": text})
 
+    def press(self, key):
+        """Presses and releases one key on the window, wherever the focus is."""
+        self.command("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": [
+            {"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]}]})
+
     def page_text(self):
         return self.execute("return document.body ? document.body.innerText : ''")
 
@@ -237,3 +258,40 @@ class WebDriverError(Exception):
     def __init__(self, error, message):
         super().__init__(f"{error}: {message}")
         self.error = error
+
+
+class SimulatorTest(unittest.TestCase):
+    """Tests of tills against a back-office simulator of the class's own, started with
+    `SIMULATOR_FLAGS`, in a display of the class's own."""
+
+    SIMULATOR_FLAGS = ()
+
+    @classmethod
+    def setUpClass(cls):
+        os.makedirs(OUTPUT, exist_ok=True)
+        cls.simulator = subprocess.Popen([SIMULATOR, "--port", str(SIMULATOR_PORT), *cls.SIMULATOR_FLAGS],
+                                         stdout=subprocess.PIPE, text=True)
+        cls.simulator.stdout.readline()
+        cls.display = Display()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.display.stop()
+        cls.simulator.terminate()
+        cls.simulator.wait(10)
+
+    def start(self):
+        """A till on the class's display and a WebDriver session on it, both ended after the test."""
+        till = Till(TILL, self.display, automation=True)
+        self.addCleanup(till.stop)
+        wait_for(self.display.windows, what="the main window")
+        driver = WebDriver(till)
+        self.addCleanup(driver.stop)
+        self.till = till
+        return till, driver
+
+    def report_till(self):
+        """Prints whether the test's till still runs and the end of what it wrote, for a failure's record."""
+        print("till exit status:", self.till.process.poll())
+        with open(self.till.err_path, errors="replace") as err:
+            print("till stderr (end):", "".join(err.readlines()[-30:]))

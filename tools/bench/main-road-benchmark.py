@@ -52,17 +52,15 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
-from till_harness import Display, Till, WebDriver, WebDriverError, wait_for  # noqa: E402
+from till_harness import ENTER, SIMULATOR_PORT, Display, Till, WebDriver, quietly, wait_for  # noqa: E402
 
-SIMULATOR_PORT = 8787  # the port this build's front end talks to
 NOTICE = "Ticket creado correctamente"
-ENTER = "\ue007"
 POLL_SECONDS = 0.005
 SETTINGS = {"printer": {"enabled": True, "device": "Caja", "width": 80, "unit": "mm"},
             "ticket": {"disableLogo": False, "disableTipsQr": False, "showInfo": True, "textInfo": "Gracias por jugar",
                        "disabledShortVersion": False}}
 
-CELLS = "[...document.querySelectorAll('.grid-cols-10 > button')]"
+CELLS = "[...document.querySelectorAll('.grid-rows-8 > button')]"
 BOARD_READY = (f"const cell = {CELLS}.find(b => b.innerText.trim() === '42');"
                "return cell && !cell.disabled ? true : null")
 PICKED = f"return {CELLS}.filter(b => b.className.includes('bg-[#C89B27]')).length"
@@ -101,13 +99,6 @@ return bench.origin;
 READ = ("const b = window.__mainRoadBench;"
         "return b ? {enter: b.enter, enterListener: b.enterListener, notice: b.notice, painted: b.painted,"
         " origin: b.origin, now: performance.now(), date: Date.now()} : null")
-
-
-def quietly(call):
-    try:
-        return call()
-    except WebDriverError:
-        return None
 
 
 class JobWatcher(threading.Thread):
@@ -244,8 +235,7 @@ def main():
             before = watcher.snapshot()
             origin = driver.execute(ARM, NOTICE)
             sent = time.time()
-            driver.command("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": [
-                {"type": "keyDown", "value": ENTER}, {"type": "keyUp", "value": ENTER}]}]})
+            driver.press(ENTER)
             try:
                 state = wait_for(lambda: (lambda s: s if s and s["notice"] is not None else None)(
                     quietly(lambda: driver.execute(READ))), timeout=30, interval=0.1, what="the sale's notice")
