@@ -8,9 +8,7 @@ import shutil
 import subprocess
 import unittest
 
-from till_harness import BUILD, TILL, Display, Till, WebDriver, wait_for
-
-SNTP_SERVER = os.path.join(BUILD, "tools", "sntp-server", "sntp-server")
+from till_harness import TILL, Display, SntpServer, Till, WebDriver, wait_for
 
 TICKET = {"id": "01JF3Z8Q4WQ6R4X3V2B1N0M9K8", "round": 4021, "cupon": "000123",
           "createdAt": "2026-12-16T09:30:00-05:00", "bets": [{"nums": [3, 17, 42], "money": 2000}]}
@@ -19,24 +17,13 @@ SETTINGS = {"printer": {"width": 58, "enabled": True, "device": "Caja", "unit": 
                        "disabledShortVersion": False}}
 
 
-class SntpServer:
-    def __init__(self, offset_ms):
-        self.process = subprocess.Popen([SNTP_SERVER, "--port", "0", "--offset-ms", str(offset_ms)],
-                                        stdout=subprocess.PIPE, text=True)
-        self.port = int(self.process.stdout.readline().strip())
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(5)
-
-
 class HostCommands(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.sntp = SntpServer(-2500)  # the server's clock 2.5 s behind the till's
         cls.display = Display()
         cls.till = Till(TILL, cls.display, automation=True,
-                        env={"ORVANE_TIME_SERVER": f"127.0.0.1:{cls.sntp.port}"})
+                        env=cls.sntp.till_env())
         wait_for(cls.display.windows, what="the main window")
         cls.driver = WebDriver(cls.till)
         subprocess.run(["lpadmin", "-p", "Caja", "-E", "-v", os.environ["TILL_TEST_PRINTER_URI"], "-m", "everywhere"],

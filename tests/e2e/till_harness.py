@@ -21,6 +21,7 @@ import urllib.request
 TILL = os.environ.get("TILL_EXE", "../../build/orvane")
 BUILD = os.environ.get("TILL_BUILD_DIR", "../../build")
 SIMULATOR = os.path.join(BUILD, "tools", "backoffice-sim", "backoffice-sim")
+SNTP_SERVER = os.path.join(BUILD, "tools", "sntp-server", "sntp-server")
 OUTPUT = os.environ.get("TILL_E2E_OUTPUT", os.path.join(BUILD, "e2e-output"))
 SIMULATOR_PORT = 8787  # the port the front end of a default build talks to
 ENTER = "\ue007"  # the Enter key, as WebDriver names it
@@ -260,9 +261,28 @@ class WebDriverError(Exception):
         self.error = error
 
 
+class SntpServer:
+    """Our SNTP server on a free loopback port, its clock `offset_ms` from this machine's."""
+
+    def __init__(self, offset_ms=0, executable=SNTP_SERVER):
+        self.process = subprocess.Popen([executable, "--port", "0", "--offset-ms", str(offset_ms)],
+                                        stdout=subprocess.PIPE, text=True)
+        self.port = int(self.process.stdout.readline().strip())
+
+    def till_env(self):
+        """What points a till's clock at this server."""
+        return {"ORVANE_TIME_SERVER": f"127.0.0.1:{self.port}"}
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(5)
+
+
 class SimulatorTest(unittest.TestCase):
     """Tests of tills against a back-office simulator of the class's own, started with
-    `SIMULATOR_FLAGS`, in a display of the class's own."""
+    `SIMULATOR_FLAGS`, in a display of the class's own. The tills take their time from
+    an SNTP server on loopback: the host asks for it on its main thread, so a time server
+    out of reach would hold the till's windows on every ask."""
 
     SIMULATOR_FLAGS = ()
 
@@ -272,17 +292,19 @@ class SimulatorTest(unittest.TestCase):
         cls.simulator = subprocess.Popen([SIMULATOR, "--port", str(SIMULATOR_PORT), *cls.SIMULATOR_FLAGS],
                                          stdout=subprocess.PIPE, text=True)
         cls.simulator.stdout.readline()
+        cls.sntp = SntpServer()
         cls.display = Display()
 
     @classmethod
     def tearDownClass(cls):
         cls.display.stop()
+        cls.sntp.stop()
         cls.simulator.terminate()
         cls.simulator.wait(10)
 
     def start(self):
         """A till on the class's display and a WebDriver session on it, both ended after the test."""
-        till = Till(TILL, self.display, automation=True)
+        till = Till(TILL, self.display, automation=True, env=self.sntp.till_env())
         self.addCleanup(till.stop)
         wait_for(self.display.windows, what="the main window")
         driver = WebDriver(till)

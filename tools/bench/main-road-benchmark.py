@@ -5,9 +5,10 @@ seller sees and to what the printer gets.
 Runs under tests/printer/with_cups_scheduler.sh (a private CUPS scheduler and an
 80 mm receipt printer that keeps every job as a file) and does what the main-road
 end-to-end test does: the back-office simulator on port 8787 with long rounds,
-the printer "Caja" added with lpadmin, the settings written to the store, the
-sign-in, then sale after sale of 3 numbers picked on the board and sold with
-Enter (WebDriver key actions). Reported, per sale and as medians with quartiles:
+an SNTP server on loopback for the till's clock, the printer "Caja" added with
+lpadmin, the settings written to the store, the sign-in, then sale after sale of
+3 numbers picked on the board and sold with Enter (WebDriver key actions).
+Reported, per sale and as medians with quartiles:
 
   Enter -> notice  from the Enter key to the success notice "Ticket creado
                    correctamente" appearing in the page's DOM;
@@ -52,7 +53,7 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
-from till_harness import ENTER, SIMULATOR_PORT, Display, Till, WebDriver, quietly, wait_for  # noqa: E402
+from till_harness import ENTER, SIMULATOR_PORT, Display, SntpServer, Till, WebDriver, quietly, wait_for  # noqa: E402
 
 NOTICE = "Ticket creado correctamente"
 POLL_SECONDS = 0.005
@@ -175,7 +176,8 @@ def main():
     build = Path(args.build_dir).resolve()
     till_exe = build / "orvane"
     simulator_exe = build / "tools" / "backoffice-sim" / "backoffice-sim"
-    for exe in (till_exe, simulator_exe):
+    sntp_exe = build / "tools" / "sntp-server" / "sntp-server"
+    for exe in (till_exe, simulator_exe, sntp_exe):
         if not os.access(exe, os.X_OK):
             sys.exit(f"missing {exe}")
     jobs = os.environ["TILL_TEST_JOB_DIR"]
@@ -191,7 +193,11 @@ def main():
                        check=True)
         display = Display()
         cleanups.append(display.stop)
-        till = Till(str(till_exe), display, automation=True)
+        # The host asks for the time on its main thread: a time server on loopback keeps
+        # the network out of the figures.
+        sntp = SntpServer(executable=str(sntp_exe))
+        cleanups.append(sntp.stop)
+        till = Till(str(till_exe), display, automation=True, env=sntp.till_env())
         cleanups.append(till.stop)
         wait_for(display.windows, what="the main window")
         driver = WebDriver(till)
