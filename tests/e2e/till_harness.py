@@ -125,6 +125,9 @@ class Till:
         }
         for folder in ("data", "cache", "config", "runtime", "tmp"):
             os.makedirs(os.path.join(self.home, folder), mode=0o700)
+        # These displays have only Mesa's software rasteriser, which now and then crashes
+        # the web process in WebKit's Skia GPU painting threads: pages paint on the CPU here.
+        environment["WEBKIT_SKIA_ENABLE_CPU_RENDERING"] = "1"
         if automation:
             environment["ORVANE_AUTOMATION"] = "1"
             environment["WEBKIT_INSPECTOR_SERVER"] = f"127.0.0.1:{self.inspector_port}"
