@@ -2,7 +2,8 @@
 
 Every run gets its own display (Xvfb with openbox, so that close requests arrive
 as they do on a desktop), its own HOME and XDG folders, and, when asked for, a
-WebKitWebDriver session attached to the till's own windows.
+WebKitWebDriver session attached to the till's own windows. `SimulatorTest`
+adds the peers of a signed-in till: the back-office simulator and an SNTP server.
 """
 
 import base64
