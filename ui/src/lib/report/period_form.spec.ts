@@ -1,7 +1,7 @@
 import { QueryClient, QueryObserver } from '@tanstack/svelte-query';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { start_backoffice_sim, SELLER, type RunningSim } from '$lib/testing/backoffice_sim';
-import { install_host_stub } from '$lib/testing/host_stub';
+import { start_backoffice_sim, type RunningSim } from '$lib/testing/backoffice_sim';
+import { sign_in_seller } from '$lib/testing/signed_in_seller';
 
 const env = vi.hoisted(() => ({}) as Record<string, string>);
 vi.mock('$env/dynamic/public', () => ({ env }));
@@ -10,7 +10,6 @@ vi.setConfig({ testTimeout: 30_000, hookTimeout: 60_000 });
 vi.mock('$app/navigation', () => ({ goto: vi.fn(() => Promise.resolve()) }));
 
 import { empty_report, type Report } from '$lib/api/records';
-import { authService } from '$lib/services/auth_service';
 import { ticketService } from '$lib/services/ticket_service';
 import { shift_period } from '$lib/shift/shift_period.svelte';
 import { new_ticket_id } from '$lib/tickets/ticket_id';
@@ -128,10 +127,7 @@ describe('the report of the period against the back office', () => {
 
 	beforeAll(async () => {
 		sim = await start_backoffice_sim(['--round-seconds', '900', '--close-seconds', '1']);
-		env.PUBLIC_BASE_URL = sim.base_url;
-		const host = install_host_stub();
-		const session = await authService.signIn(SELLER.username, SELLER.password);
-		host.store('store.bin').set('access_token', session.access_token);
+		await sign_in_seller(sim.base_url);
 		await ticketService.create_ticket(new_ticket_id(), { bets: [{ nums: [1, 2], money: 2500 }] });
 		await ticketService.create_ticket(new_ticket_id(), { bets: [{ nums: [3], money: 1500 }] });
 	});

@@ -1,6 +1,7 @@
 import { ulid } from 'ulid';
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { start_backoffice_sim, INACTIVE_SELLER, SELLER, type RunningSim } from '$lib/testing/backoffice_sim';
+import { sign_in_seller } from '$lib/testing/signed_in_seller';
 import { install_host_stub } from '$lib/testing/host_stub';
 
 const env = vi.hoisted(() => ({}) as Record<string, string>);
@@ -28,13 +29,6 @@ function today(): { start: Date; end: Date } {
 	return { start, end };
 }
 
-async function signed_in(base_url: string): Promise<void> {
-	env.PUBLIC_BASE_URL = base_url;
-	const host = install_host_stub();
-	const session = await authService.signIn(SELLER.username, SELLER.password);
-	host.store('store.bin').set('access_token', session.access_token);
-}
-
 describe('services against the simulator', () => {
 	let sim: RunningSim;
 
@@ -42,7 +36,9 @@ describe('services against the simulator', () => {
 		sim = await start_backoffice_sim();
 	});
 	afterAll(() => sim.stop());
-	beforeEach(() => signed_in(sim.base_url));
+	beforeEach(async () => {
+		await sign_in_seller(sim.base_url);
+	});
 
 	it('signIn returns the user record and a token', async () => {
 		const session = await authService.signIn(SELLER.username, SELLER.password);

@@ -1,23 +1,19 @@
 import { QueryClient } from '@tanstack/svelte-query';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { query_keys } from '$lib/api/query_keys';
-import { start_backoffice_sim, SELLER, type RunningSim } from '$lib/testing/backoffice_sim';
-import { install_host_stub } from '$lib/testing/host_stub';
+import { start_backoffice_sim, type RunningSim } from '$lib/testing/backoffice_sim';
+import { sign_in_seller } from '$lib/testing/signed_in_seller';
 
 const env = vi.hoisted(() => ({}) as Record<string, string>);
 vi.mock('$env/dynamic/public', () => ({ env }));
 vi.mock('$app/navigation', () => ({ goto: vi.fn(() => Promise.resolve()) }));
 
-import { authService } from '$lib/services/auth_service';
 import { game_latest_query } from '$lib/game-clock/round_queries';
 import { result_row } from './draw_plan';
 import { game_jackpot_query, games_query } from './television_queries';
 
 async function signed_in_client(base_url: string): Promise<QueryClient> {
-	env.PUBLIC_BASE_URL = base_url;
-	const host = install_host_stub();
-	const session = await authService.signIn(SELLER.username, SELLER.password);
-	host.store('store.bin').set('access_token', session.access_token);
+	const { session } = await sign_in_seller(base_url);
 	const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
 	client.setQueryData(query_keys.user(), session.user);
 	return client;

@@ -1,6 +1,7 @@
 import { InfiniteQueryObserver, QueryClient } from '@tanstack/svelte-query';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { start_backoffice_sim, SELLER, type RunningSim } from '$lib/testing/backoffice_sim';
+import { start_backoffice_sim, type RunningSim } from '$lib/testing/backoffice_sim';
+import { sign_in_seller } from '$lib/testing/signed_in_seller';
 import { install_host_stub, type HostStub } from '$lib/testing/host_stub';
 
 const env = vi.hoisted(() => ({}) as Record<string, string>);
@@ -12,7 +13,6 @@ vi.mock('$app/navigation', () => ({ goto: vi.fn(() => Promise.resolve()) }));
 
 import { query_keys } from '$lib/api/query_keys';
 import type { Ticket, TicketPage } from '$lib/api/records';
-import { authService } from '$lib/services/auth_service';
 import { ticketService } from '$lib/services/ticket_service';
 import { prepend_ticket, type PagedTickets } from './paged_tickets';
 import type { Period } from './period';
@@ -37,10 +37,7 @@ describe('the shift ticket list', () => {
 
 	beforeAll(async () => {
 		sim = await start_backoffice_sim(['--round-seconds', '900', '--close-seconds', '1']);
-		env.PUBLIC_BASE_URL = sim.base_url;
-		host = install_host_stub();
-		const session = await authService.signIn(SELLER.username, SELLER.password);
-		host.store('store.bin').set('access_token', session.access_token);
+		({ host } = await sign_in_seller(sim.base_url));
 		for (let i = 0; i < 16; i++) {
 			const id = new_ticket_id();
 			await ticketService.create_ticket(id, { bets: [{ nums: [i + 1], money: 500 }] });

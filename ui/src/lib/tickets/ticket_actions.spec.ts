@@ -1,7 +1,8 @@
 import { MutationObserver, QueryClient, type MutationOptions } from '@tanstack/svelte-query';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { start_backoffice_sim, SELLER, type RunningSim } from '$lib/testing/backoffice_sim';
-import { install_host_stub, type HostStub } from '$lib/testing/host_stub';
+import { sign_in_seller } from '$lib/testing/signed_in_seller';
+import { type HostStub } from '$lib/testing/host_stub';
 
 const env = vi.hoisted(() => ({}) as Record<string, string>);
 vi.mock('$env/dynamic/public', () => ({ env }));
@@ -19,7 +20,6 @@ vi.mock('svelte-sonner', () => ({ toast }));
 
 import { query_keys } from '$lib/api/query_keys';
 import type { Profit, Ticket, User } from '$lib/api/records';
-import { authService } from '$lib/services/auth_service';
 import { ticketService } from '$lib/services/ticket_service';
 import { cancel_ticket_action } from './cancel_ticket_action';
 import { create_ticket_action } from './create_ticket_action';
@@ -65,10 +65,7 @@ interface Till {
 }
 
 async function open_till(sim: RunningSim): Promise<Till> {
-	env.PUBLIC_BASE_URL = sim.base_url;
-	const host = install_host_stub();
-	const session = await authService.signIn(SELLER.username, SELLER.password);
-	host.store('store.bin').set('access_token', session.access_token);
+	const { host, session } = await sign_in_seller(sim.base_url);
 	host.commands.set('generate_keno4min_pdf', () => {
 		log.push('pdf');
 		return PDF;

@@ -1,7 +1,8 @@
 import { InfiniteQueryObserver, QueryClient } from '@tanstack/svelte-query';
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { start_backoffice_sim, SELLER, type RunningSim } from '$lib/testing/backoffice_sim';
-import { install_host_stub, type HostStub } from '$lib/testing/host_stub';
+import { start_backoffice_sim, type RunningSim } from '$lib/testing/backoffice_sim';
+import { sign_in_seller } from '$lib/testing/signed_in_seller';
+import { type HostStub } from '$lib/testing/host_stub';
 
 const env = vi.hoisted(() => ({}) as Record<string, string>);
 vi.mock('$env/dynamic/public', () => ({ env }));
@@ -9,7 +10,6 @@ vi.mock('$env/dynamic/public', () => ({ env }));
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 60_000 });
 vi.mock('$app/navigation', () => ({ goto: vi.fn(() => Promise.resolve()) }));
 
-import { authService } from '$lib/services/auth_service';
 import { ticketService } from '$lib/services/ticket_service';
 import type { Period } from '$lib/tickets/period';
 import { shift_tickets_query } from '$lib/tickets/shift_tickets_query';
@@ -117,10 +117,7 @@ describe('paging the shift list against the back office', () => {
 
 	beforeAll(async () => {
 		sim = await start_backoffice_sim(['--round-seconds', '900', '--close-seconds', '1']);
-		env.PUBLIC_BASE_URL = sim.base_url;
-		host = install_host_stub();
-		const session = await authService.signIn(SELLER.username, SELLER.password);
-		host.store('store.bin').set('access_token', session.access_token);
+		({ host } = await sign_in_seller(sim.base_url));
 		for (let i = 0; i < 16; i++) {
 			await ticketService.create_ticket(new_ticket_id(), { bets: [{ nums: [i + 1], money: 500 }] });
 		}
