@@ -1,5 +1,7 @@
 #include "chronyd_process.hpp"
 
+#include "loopback_udp_port.hpp"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -29,20 +31,6 @@ using namespace std::chrono_literals;
 
 // Where Debian's package chrony installs the daemon.
 constexpr const char* chronyd_path = "/usr/sbin/chronyd";
-
-// A UDP port on loopback that was free a moment ago.
-std::uint16_t free_udp_port()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // True when a client request to the port gets a server's answer within 200 ms.
 bool answers_on(std::uint16_t port)
@@ -87,7 +75,7 @@ ChronydProcess::ChronydProcess()
     folder_ = pattern;
     // Another program may take the free port before chronyd binds it; then try anew.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (start_on(free_udp_port()))
+        if (start_on(free_loopback_udp_port()))
             return;
     }
     const std::string log = contents(folder_ / "chronyd.log");

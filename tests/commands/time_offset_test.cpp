@@ -11,6 +11,7 @@
 
 #include "commands/command_error.hpp"
 #include "commands/time/sntp_error.hpp"
+#include "loopback_udp_port.hpp"
 #include "sntp_server_process.hpp"
 
 namespace {
@@ -34,20 +35,6 @@ std::string offset_error(const SntpServer& server)
         return error.what();
     }
     return "no error";
-}
-
-// A loopback UDP port that nothing listens on.
-std::uint16_t closed_port()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 // Sends one client request from an unconnected socket, which takes a datagram from
@@ -159,7 +146,7 @@ TEST(TimeOffset, FailsWhenTheNameDoesNotResolve)
 TEST(TimeOffset, FailsAtOnceWhenNothingListens)
 {
     // The refusal comes back from the system; the client does not wait out its time-out.
-    const auto port = closed_port();
+    const auto port = till::testing::free_loopback_udp_port();
     EXPECT_EQ(offset_error({"127.0.0.1", port}),
               prefix + "cannot receive the answer from 127.0.0.1:" + std::to_string(port) + ": Connection refused");
 }

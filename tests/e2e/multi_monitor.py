@@ -20,7 +20,7 @@ import tempfile
 from dataclasses import dataclass
 
 import till_harness
-from till_harness import wait_for
+from till_harness import stop_process, wait_for
 
 
 @dataclass(frozen=True)
@@ -168,12 +168,6 @@ class Display(till_harness.Display):
 
     def stop(self):
         for process in (self.wm, self.xorg):
-            if process is None or process.poll() is not None:
-                continue
-            process.terminate()
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+            if process is not None:
+                stop_process(process, timeout=10)
         shutil.rmtree(self.folder, ignore_errors=True)

@@ -11,7 +11,7 @@ import signal
 import subprocess
 import tempfile
 
-from till_harness import Till, WebDriver, WebDriverError, wait_for
+from till_harness import Till, WebDriver, WebDriverError, stop_process, wait_for
 
 TILL = os.environ.get("TILL_EXE", "../../build/orvane")
 IDENTIFIER = "bet.velmora.orvane"
@@ -119,13 +119,8 @@ class SecretService:
 
     def stop(self):
         for process in (getattr(self, "keyring", None), self.bus):
-            if process is not None and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            if process is not None:
+                stop_process(process)
         shutil.rmtree(self.root, ignore_errors=True)
 
 
@@ -200,8 +195,4 @@ class TillRun:
 
     def _end_driver(self):
         # Without its till a WebDriver session cannot be ended politely; the driver is.
-        self.driver.driver.terminate()
-        try:
-            self.driver.driver.wait(5)
-        except subprocess.TimeoutExpired:
-            self.driver.driver.kill()
+        stop_process(self.driver.driver)

@@ -10,7 +10,6 @@ import base64
 import json
 import os
 import shutil
-import signal
 import socket
 import subprocess
 import tempfile
@@ -42,6 +41,17 @@ def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
             return value
         time.sleep(interval)
     raise TimeoutError(f"timed out waiting for {what}")
+
+
+def stop_process(process, timeout=5):
+    """Asks a child process to end, kills it if it has not within `timeout` seconds, and reaps it."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 def quietly(call):
@@ -102,11 +112,7 @@ class Display:
 
     def stop(self):
         for process in (self.wm, self.xvfb):
-            process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
+            stop_process(process)
 
 
 class Till:
@@ -146,13 +152,7 @@ class Till:
             return self.process.returncode, out.read(), err.read()
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)
         shutil.rmtree(self.home, ignore_errors=True)
 
 
@@ -252,11 +252,7 @@ class WebDriver:
             self._request("DELETE", f"/session/{self.session}")
         except Exception:
             pass
-        self.driver.terminate()
-        try:
-            self.driver.wait(5)
-        except subprocess.TimeoutExpired:
-            self.driver.kill()
+        stop_process(self.driver)
 
 
 class WebDriverError(Exception):
@@ -278,8 +274,7 @@ class SntpServer:
         return {"ORVANE_TIME_SERVER": f"127.0.0.1:{self.port}"}
 
     def stop(self):
-        self.process.terminate()
-        self.process.wait(5)
+        stop_process(self.process)
 
 
 class SimulatorTest(unittest.TestCase):
@@ -303,8 +298,7 @@ class SimulatorTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.display.stop()
         cls.sntp.stop()
-        cls.simulator.terminate()
-        cls.simulator.wait(10)
+        stop_process(cls.simulator, timeout=10)
 
     def start(self):
         """A till on the class's display and a WebDriver session on it, both ended after the test."""

@@ -39,7 +39,7 @@ from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
-from till_harness import Display, WebDriver, free_port, wait_for  # noqa: E402
+from till_harness import Display, WebDriver, free_port, stop_process, wait_for  # noqa: E402
 
 POLL_SECONDS = 0.005
 # The start counts as quiet when all its processes together use less than this
@@ -68,16 +68,6 @@ Promise.all(addresses.map(a => fetch(a).then(r => r.arrayBuffer()).then(b => cry
     files: Object.fromEntries(addresses.map((a, i) => [a.slice(location.origin.length), digests[i]])),
   }), e => done({error: String(e)}));
 """
-
-
-def stop_process(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
 
 
 def descendants(pid):
