@@ -37,17 +37,21 @@ mkdir -p "$root/spool" "$root/cache" "$root/state" "$root/spool-temp" "$root/log
 
 # ippeveprinter needs DNS-SD, which needs the system bus. Both are machine-wide: they
 # are started only when not running (under a lock, tests may start together) and left
-# running for whoever needs them next.
+# running for whoever needs them next, so they must not keep any descriptor of
+# ours: a lock held by whoever started this script would be held for good.
+without_inherited_fds() {
+    python3 -c 'import os, sys; os.closerange(3, os.sysconf("SC_OPEN_MAX")); os.execvp(sys.argv[1], sys.argv[1:])' "$@"
+}
 start_dns_sd() {
     exec 9>/tmp/till-dns-sd.lock
     flock 9
     if ! dbus-send --system --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetId >/dev/null 2>&1; then
         mkdir -p /run/dbus
         rm -f /run/dbus/pid
-        dbus-daemon --system --fork
+        without_inherited_fds dbus-daemon --system --fork
     fi
     if ! avahi-daemon --check 2>/dev/null; then
-        avahi-daemon --no-chroot -D
+        without_inherited_fds avahi-daemon --no-chroot -D
     fi
     tries=0
     until avahi-daemon --check 2>/dev/null; do
