@@ -7,6 +7,7 @@ no moment of that interval fits it: the check holds however late or seldom the f
 """
 
 import json
+import math
 import urllib.request
 from datetime import datetime
 
@@ -70,33 +71,40 @@ def latest_round(user, password):
 
 
 def faults(frames, balls, end, view, kind, held=lambda frame: True):
-    """The frames that show a ball of `view` off the clock, as texts.
+    """The frames that show a ball of `view` off the clock, as texts. `frames` begin with the
+    first frame that shows the draw; its view was built, at the latest, just before it.
 
-    Ball i (draw order) starts at end + i + 1 s and takes a second. A strip ball ("arrive") has
+    A view built s whole seconds after the end starts ball i (draw order) at end + max(i + 1, s)
+    seconds, for one second: the balls already due all at once. A strip ball ("arrive") has
     begun only after its start and is whole from its end; a board cell ("paint") is painted only
     after its start and, in the frames where `held` says the board keeps its colours, from its
-    end; a stage ball ("pop") shows only from its start to 1.5 s after it."""
+    end; a stage ball ("pop") shows only from its start to 1.5 s after it, and never if it was
+    due when the view was built."""
+    first = frames[0]
+    late_from = math.trunc(first["from"] / 1000 - end - TOLERANCE)
+    late_by = math.trunc(first["at"] / 1000 - end + TOLERANCE)
     found = []
     for frame in frames:
         low, high = frame["from"] / 1000 - TOLERANCE, frame["at"] / 1000 + TOLERANCE
         for number, value in frame[view]:
             if number not in balls:
                 continue
-            start = end + balls.index(number) + 1
+            due = balls.index(number) + 1
+            start_from, start_by = end + max(due, late_from), end + max(due, late_by)
             shown = value > 0.02 if kind != "paint" else value
             whole = value > 0.98 if kind != "paint" else value
-            early = shown and high < start
+            early = shown and high < start_from
             if kind == "arrive":
-                late = not whole and low > start + 1
+                late = not whole and low > start_by + 1
             elif kind == "paint":
-                late = not whole and held(frame) and low > start + 1
+                late = not whole and held(frame) and low > start_by + 1
             else:
-                late = shown and low > start + 1.5
+                late = shown and (due <= late_from or low > start_by + 1.5)
             if early or late:
-                found.append(f"{view} ball {number} (due {start - end:.0f} s after the end) {'early' if early else 'late'}"
-                             f" at {value} in a frame of {frame['from'] / 1000 - end:.2f}–{frame['at'] / 1000 - end:.2f} s")
+                found.append(f"{view} ball {number} (due {due} s after the end, view built {late_from}–{late_by} s"
+                             f" after it) {'early' if early else 'late'} at {value} in a frame of"
+                             f" {frame['from'] / 1000 - end:.2f}–{frame['at'] / 1000 - end:.2f} s")
     return found
-
 
 def strip_numbers(frame):
     return {number for number, _ in frame["strip"]}

@@ -175,6 +175,8 @@ class RefusedSale(TerminalTest):
 class DrawTime(TerminalTest):
     """Short rounds: bets close, the overlay covers the sales area, and the next draw is shown."""
 
+    maxDiff = None  # a fault list names every frame that showed a ball off the clock
+
     ROUND_SECONDS = 50
     CLOSED_SECONDS = 15
     SIMULATOR_FLAGS = ("--round-seconds", str(ROUND_SECONDS), "--close-seconds", str(CLOSED_SECONDS))

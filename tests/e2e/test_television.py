@@ -48,6 +48,8 @@ class Television(TerminalTest):
 class TelevisionDraw(TerminalTest):
     """Short rounds: the television shows each ball of a live draw at its second."""
 
+    maxDiff = None  # a fault list names every frame that showed a ball off the clock
+
     ROUND_SECONDS = 40
     SIMULATOR_FLAGS = ("--round-seconds", str(ROUND_SECONDS), "--close-seconds", "10")
     # The strip's balls fading in, the board's cells turning gold, the stage's big balls.
