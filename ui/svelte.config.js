@@ -12,6 +12,9 @@ const config = {
 		adapter: adapter({
 			pages: process.env.TILL_UI_OUT_DIR ?? 'build',
 			assets: process.env.TILL_UI_OUT_DIR ?? 'build',
+			// The shell for addresses no route has. Unlike the route shells it loads the application
+			// by absolute paths, so it starts the router (and shows the error page) at any depth.
+			fallback: '404.html',
 			strict: true
 		}),
 		prerender: {

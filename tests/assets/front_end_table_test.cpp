@@ -58,7 +58,7 @@ TEST(FrontEndTable, CarriesOneHashPerScript) {
     EXPECT_EQ(front_end_asset_table().script_hashes().size(), scripts);
 }
 
-TEST(FrontEndTable, ServesRoutesAndTheStartShellForUnknownPaths) {
+TEST(FrontEndTable, ServesRoutesAndTheFallbackShellForUnknownPaths) {
     const auto& table = front_end_asset_table();
     const std::vector<std::pair<std::string_view, std::string_view>> cases{
         {"orvane://localhost/", "/index.html"},
@@ -66,7 +66,9 @@ TEST(FrontEndTable, ServesRoutesAndTheStartShellForUnknownPaths) {
         {"orvane://localhost/orvane/vistel/", "/orvane/vistel.html"},
         {"orvane://localhost/orvane/settings/printer/?x=1", "/orvane/settings/printer.html"},
         {"orvane://localhost/orvane/vistel/games/keno/keno4min", "/orvane/vistel/games/keno/keno4min.html"},
-        {"orvane://localhost/_app/immutable/chunks/NoExiste1.js", "/index.html"},
+        {"orvane://localhost/_app/immutable/chunks/NoExiste1.js", "/404.html"},
+        {"orvane://localhost/nosuch", "/404.html"},
+        {"orvane://localhost/no/such/page", "/404.html"},
         {"orvane://localhost/_app/env.js", "/_app/env.js"},
     };
     for (const auto& [address, key] : cases) {
@@ -74,6 +76,14 @@ TEST(FrontEndTable, ServesRoutesAndTheStartShellForUnknownPaths) {
         ASSERT_TRUE(answer) << address;
         EXPECT_EQ(answer->key, key) << address;
     }
+}
+
+TEST(FrontEndTable, TheFallbackShellLoadsTheApplicationByAbsolutePaths) {
+    const auto shell = till::framework::decompress_brotli(front_end_asset_table().find("/404.html")->stream);
+    ASSERT_TRUE(shell);
+    const std::string text(shell->begin(), shell->end());
+    EXPECT_NE(text.find(R"(import("/_app/env.js"))"), std::string::npos) << text;
+    EXPECT_EQ(text.find(R"("./)"), std::string::npos) << text;
 }
 
 } // namespace

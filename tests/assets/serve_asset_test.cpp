@@ -58,20 +58,23 @@ INSTANTIATE_TEST_SUITE_P(Paths, ServeAsset, testing::Values(
     Request{"orvane://localhost/favicon.png?v=2", "/favicon.png", "image/png"},
     Request{"orvane://localhost/robots.txt", "/robots.txt", "application/octet-stream"}));
 
-INSTANTIATE_TEST_SUITE_P(UnknownPathsGetTheStartShell, ServeAsset, testing::Values(
-    Request{"orvane://localhost/login//", "/index.html", html},
-    Request{"orvane://localhost/_app/immutable/chunks/NoExiste1.js", "/index.html", html},
-    Request{"orvane://localhost/assets/images/no-existe.png", "/index.html", html},
-    Request{"orvane://localhost/consulta?", "/index.html", html},
-    Request{"orvane://localhost/LOGIN", "/index.html", html}));
+INSTANTIATE_TEST_SUITE_P(UnknownPathsGetTheFallbackShell, ServeAsset, testing::Values(
+    Request{"orvane://localhost/login//", "/404.html", html},
+    Request{"orvane://localhost/_app/immutable/chunks/NoExiste1.js", "/404.html", html},
+    Request{"orvane://localhost/assets/images/no-existe.png", "/404.html", html},
+    Request{"orvane://localhost/consulta?", "/404.html", html},
+    Request{"orvane://localhost/LOGIN", "/404.html", html},
+    Request{"orvane://localhost/nosuch", "/404.html", html},
+    Request{"orvane://localhost/no/such/page", "/404.html", html},
+    Request{"orvane://localhost/orvane/games/keno/no-such", "/404.html", html}));
 
 INSTANTIATE_TEST_SUITE_P(PercentEncoding, ServeAsset, testing::Values(
     Request{"orvane://localhost/consulta%3F", "/consulta?.html", html},
     Request{"orvane://localhost/caf%C3%A9", "/café.html", html},
     Request{"orvane://localhost/café", "/café.html", html},
-    Request{"orvane://localhost/caf%E9", "/index.html", html},
-    Request{"orvane://localhost/caf%C3", "/index.html", html},
-    Request{"orvane://localhost/%zz", "/index.html", html}));
+    Request{"orvane://localhost/caf%E9", "/404.html", html},
+    Request{"orvane://localhost/caf%C3", "/404.html", html},
+    Request{"orvane://localhost/%zz", "/404.html", html}));
 
 TEST(ServeAssetOrigin, AnEmptyOriginServesABarePath) {
     const auto& table = till::framework::fixture_asset_table();
@@ -82,7 +85,7 @@ TEST(ServeAssetOrigin, AnEmptyOriginServesABarePath) {
 TEST(ServeAssetOrigin, AnAddressOfAnotherOriginIsTakenAsAPath) {
     const auto answer = serve_asset(till::framework::fixture_asset_table(), "https://localhost/login", origin);
     ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->key, "/index.html");
+    EXPECT_EQ(answer->key, "/404.html");
 }
 
 // The fixture's entries with the stream of each named key replaced by `stream`.
@@ -109,19 +112,31 @@ TEST(ServeAssetDamage, ADamagedStreamFallsBackToTheNextCandidate) {
     EXPECT_EQ(answer->body, fixture_file(FIXTURE_DIR, "/ayuda/index.html"));
 }
 
-TEST(ServeAssetDamage, ACutShortStreamFallsBackToTheStartShell) {
+TEST(ServeAssetDamage, ACutShortStreamFallsBackToTheFallbackShell) {
     const auto whole = till::framework::fixture_asset_table().find("/login.html")->stream;
     const auto entries = with_streams_replaced({"/login.html"}, whole.first(whole.size() / 2));
     const AssetTable table(entries, {});
 
     const auto answer = serve_asset(table, "orvane://localhost/login", origin);
     ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->key, "/index.html");
+    EXPECT_EQ(answer->key, "/404.html");
 }
 
-TEST(ServeAssetDamage, NothingAnswersWhenTheStartShellIsDamagedToo) {
+TEST(ServeAssetDamage, ADamagedFallbackShellLeavesTheStartShell) {
     const std::vector<std::uint8_t> damaged{0xff, 0xff};
-    const auto entries = with_streams_replaced({"/ayuda.html", "/ayuda/index.html", "/index.html"}, damaged);
+    const auto entries = with_streams_replaced({"/404.html"}, damaged);
+    const AssetTable table(entries, {});
+
+    const auto answer = serve_asset(table, "orvane://localhost/no/such/page", origin);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->key, "/index.html");
+    EXPECT_EQ(answer->body, fixture_file(FIXTURE_DIR, "/index.html"));
+}
+
+TEST(ServeAssetDamage, NothingAnswersWhenBothShellsAreDamagedToo) {
+    const std::vector<std::uint8_t> damaged{0xff, 0xff};
+    const auto entries =
+        with_streams_replaced({"/ayuda.html", "/ayuda/index.html", "/404.html", "/index.html"}, damaged);
     const AssetTable table(entries, {});
 
     EXPECT_FALSE(serve_asset(table, "orvane://localhost/ayuda", origin));

@@ -7,6 +7,7 @@ import subprocess
 import time
 import unittest
 
+from draw_record import DrawRecording, faults, late_twentieth, strip_whole
 from terminal import TerminalTest
 from till_harness import ENTER, OUTPUT, quietly, wait_for
 
@@ -174,28 +175,15 @@ class RefusedSale(TerminalTest):
 class DrawTime(TerminalTest):
     """Short rounds: bets close, the overlay covers the sales area, and the next draw is shown."""
 
+    maxDiff = None  # a fault list names every frame that showed a ball off the clock
+
     ROUND_SECONDS = 50
     CLOSED_SECONDS = 15
     SIMULATOR_FLAGS = ("--round-seconds", str(ROUND_SECONDS), "--close-seconds", str(CLOSED_SECONDS))
-    # What the terminal shows of the draw: the strip's round, the balls it shows (those half
-    # faded in or more) and the board's cells painted closer to gold than to white.
-    DRAW_STATE = r"""
-        const strip = document.querySelector('.grid-cols-20');
-        if (!strip) return null;
-        const gold = (element) => {
-            const [r, g, b] = getComputedStyle(element).backgroundColor.match(/\d+/g).map(Number);
-            return (r - 200) ** 2 + (g - 155) ** 2 + (b - 39) ** 2 < (r - 255) ** 2 + (g - 255) ** 2 + (b - 255) ** 2;
-        };
-        const cells = [...document.querySelectorAll('.grid-rows-8 > button')];
-        return {
-            round: strip.previousElementSibling.innerText.match(/#(\d+)/)[1],
-            balls: [...strip.children].map(b => b.innerText.trim()),
-            shown: [...strip.children].filter(b => parseFloat(getComputedStyle(b).opacity) > 0.5).map(b => b.innerText.trim()),
-            painted: cells.filter(gold).map(c => c.innerText.trim()),
-            locked: cells.some(c => c.disabled),
-            overlay: document.body.innerText.includes(arguments[0]),
-            at: performance.now() / 1000,
-        };"""
+    # The terminal's draw views: the strip's balls fading in, the board's cells turning gold.
+    VIEWS = [{"name": "strip", "selector": ".grid-cols-20 > div", "number": None, "kind": "opacity"},
+             {"name": "board", "selector": ".grid-rows-8 > button", "number": None, "kind": "painted",
+              "painted": [200, 155, 39], "unpainted": [255, 255, 255]}]
 
     def put_a_line_on_the_slip(self, driver):
         """Puts a line on the slip while bets are taken, waiting for the next round if they close meanwhile."""
@@ -231,32 +219,32 @@ class DrawTime(TerminalTest):
         wait_for(lambda: self.slip_lines(driver) == [], timeout=2, what="the slip to empty")
         driver.screenshot(os.path.join(OUTPUT, "terminal-bets-closed.png"))
 
-        # From the round's end the draw comes in, one ball a second on the strip and on the board.
-        samples = []
-
-        def sample():
-            state = quietly(lambda: driver.execute(self.DRAW_STATE, self.OVERLAY))
-            if state and state["round"] == covered["round"]:
-                samples.append(state)
-            return bool(samples) and len(samples[-1]["shown"]) == 20 and not samples[-1]["locked"]
-        wait_for(sample, timeout=self.CLOSED_SECONDS + 45, interval=0.2, what="the whole draw")
-        driver.screenshot(os.path.join(OUTPUT, "terminal-after-draw.png"))
-
-        balls = samples[-1]["balls"]
+        # From the round's end the draw comes in on the strip and the board, each ball at its second
+        # on the back office's clock, however the frames come.
+        recording = DrawRecording(driver, self.VIEWS)
+        try:
+            round_number, balls, end, ours = recording.wait_for_the_next_draw(
+                self.CLOSED_SECONDS + 60, settled=lambda frame: not frame["locked"])
+        finally:
+            driver.screenshot(os.path.join(OUTPUT, "terminal-after-draw.png"))
+        self.assertEqual(str(round_number), covered["round"])
         self.assertEqual(len(set(balls)), 20)
-        shown = [len(s["shown"]) for s in samples]
-        self.assertLessEqual(shown[0], 2, "the balls were not drawn one by one")
-        self.assertEqual(shown, sorted(shown), "a ball once shown went again")
-        self.assertGreaterEqual(len(set(shown)), 10, shown)
-        first, last = (next(s["at"] for s in samples if len(s["shown"]) >= k) for k in (1, 20))
-        self.assertTrue(14 <= last - first <= 30, f"balls 1 to 20 took {last - first:.1f} s")
-        # The board keeps its colours while it is locked for the replay, and drops them after.
-        for state in (s for s in samples if s["locked"]):
-            self.assertLessEqual(set(state["painted"]), set(balls))
-            self.assertLessEqual(abs(len(state["painted"]) - len(state["shown"])), 2, state)
-        self.assertIn(20, [len(s["painted"]) for s in samples])
-        self.assertTrue(all(s["locked"] for s in samples if 1 <= len(s["shown"]) < 20))
-        self.assertFalse(any(s["overlay"] for s in samples if len(s["shown"]) >= 1))
+        self.assertEqual(faults(ours, balls, end, "strip", "arrive"), [])
+        self.assertEqual(faults(ours, balls, end, "board", "paint", held=lambda frame: frame["locked"]), [])
+        # The twentieth ball is whole by 21 s after the end: every frame drawn from then shows it.
+        self.assertEqual(late_twentieth(ours, end), [])
+
+        whole = [strip_whole(frame) for frame in ours]
+        self.assertEqual(whole, sorted(whole), "a ball once shown went again")
+        self.assertTrue(any(0 < count < 20 for count in whole), f"no frame was drawn during the draw: {whole}")
+        # The board keeps its colours while it is locked for the replay, and in step with the strip.
+        for frame in (frame for frame in ours if frame["locked"]):
+            painted = {number for number, value in frame["board"] if value}
+            shown = {number for number, opacity in frame["strip"] if opacity > 0.5}
+            self.assertLessEqual(painted, set(balls))
+            self.assertLessEqual(abs(len(painted) - len(shown)), 2, frame)
+        self.assertTrue(all(frame["locked"] for frame, count in zip(ours, whole) if 1 <= count < 20))
+        self.assertFalse(any(frame["overlay"] for frame, count in zip(ours, whole) if count >= 1))
 
 
 if __name__ == "__main__":

@@ -23,7 +23,8 @@ BUILD = os.environ.get("TILL_BUILD_DIR", "../../build")
 SIMULATOR = os.path.join(BUILD, "tools", "backoffice-sim", "backoffice-sim")
 SNTP_SERVER = os.path.join(BUILD, "tools", "sntp-server", "sntp-server")
 OUTPUT = os.environ.get("TILL_E2E_OUTPUT", os.path.join(BUILD, "e2e-output"))
-SIMULATOR_PORT = 8787  # the port the front end of a default build talks to
+# The port the front end of a default build talks to; a build for another address names its own.
+SIMULATOR_PORT = int(os.environ.get("TILL_SIMULATOR_PORT", "8787"))
 ENTER = "\ue007"  # the Enter key, as WebDriver names it
 
 

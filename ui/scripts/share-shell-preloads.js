@@ -2,18 +2,21 @@
 // depth are byte-identical (the asset table then stores them once). SvelteKit preloads each route's
 // own nodes; the router loads those (and their styles) itself at start, so the shells keep only the
 // modules that every page needs: the links common to all shells, page nodes left out.
-// Fails the build when the shells still differ within a folder depth.
+// Fails the build when the shells still differ within a folder depth. The shell for unknown
+// addresses (the adapter's fallback) loads by absolute paths and is left as it is.
 import { readFile, readdir, writeFile } from 'node:fs/promises';
 import { join, relative, sep } from 'node:path';
 
 const out_dir = process.env.TILL_UI_OUT_DIR ?? 'build';
+const fallback_shell = join(out_dir, '404.html');
 
 const LINK = /^[ \t]*<link href="([^"]+)" rel="(modulepreload|stylesheet)">[ \t]*\n/gm;
 
 async function shells(dir) {
 	const found = [];
 	for (const entry of await readdir(dir, { withFileTypes: true, recursive: true })) {
-		if (entry.isFile() && entry.name.endsWith('.html')) found.push(join(entry.parentPath, entry.name));
+		const file = join(entry.parentPath, entry.name);
+		if (entry.isFile() && entry.name.endsWith('.html') && file !== fallback_shell) found.push(file);
 	}
 	return found.sort();
 }

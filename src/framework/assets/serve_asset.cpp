@@ -33,6 +33,11 @@ std::string request_path(std::string_view address, std::string_view origin) {
     return decoded;
 }
 
+// The shell for addresses that no file or route answers. The route shells load the
+// application relative to their own folder, so one served at a deeper address than its
+// own loads nothing; this shell loads it by absolute paths and starts at any depth.
+constexpr std::string_view fallback_shell = "/404.html";
+
 } // namespace
 
 std::optional<AssetAnswer> serve_asset(const AssetTable& table, std::string_view address, std::string_view origin) {
@@ -41,6 +46,7 @@ std::optional<AssetAnswer> serve_asset(const AssetTable& table, std::string_view
         "/" + path,
         "/" + path + ".html",
         "/" + path + "/index.html",
+        std::string(fallback_shell),
         std::string("/index.html"),
     };
     for (const auto& candidate : candidates) {

@@ -20,8 +20,9 @@ struct AssetAnswer {
 // `origin` ("orvane://localhost") is removed from its front. An address that does
 // not begin with `origin` is taken as a path as it stands, so passing an empty
 // origin serves a bare path ("/login").
-// Unknown paths are answered with "/index.html"; nothing comes back only when no
-// candidate key is present and decodable, which needs a table without that shell.
+// Unknown paths are answered with the fallback shell "/404.html", or "/index.html"
+// where that is absent or damaged; nothing comes back only when no candidate key is
+// present and decodable, which needs a table without either shell.
 // Safe from any thread: the table is only read and nothing is cached.
 std::optional<AssetAnswer> serve_asset(const AssetTable& table, std::string_view address, std::string_view origin);
 

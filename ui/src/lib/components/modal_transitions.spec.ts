@@ -3,10 +3,16 @@ import { dialog_enter, dialog_leave } from './modal_transitions';
 
 const node = {} as Element;
 
-function style_at(config: ReturnType<typeof dialog_enter>, t: number): string {
+/** The style a transition gives at `time`, a fraction of its duration, eased as it plays. */
+function style_at(config: ReturnType<typeof dialog_enter>, time: number): string {
+	const t = (config.easing ?? ((x: number) => x))(time);
 	return config.css!(t, 1 - t)
 		.replace(/\s+/g, ' ')
 		.trim();
+}
+
+function scale_at(config: ReturnType<typeof dialog_enter>, time: number): number {
+	return Number(style_at(config, time).match(/scale\(([^)]+)\)/)![1]);
 }
 
 describe('dialog transitions', () => {
@@ -16,6 +22,15 @@ describe('dialog transitions', () => {
 		{ t: 1, style: 'opacity: 1; transform: translateY(0) scale(1);' }
 	])('the entrance at $t reads "$style"', ({ t, style }) => {
 		expect(style_at(dialog_enter(node), t)).toBe(style);
+	});
+
+	it('overshoots to 0.99 no earlier than at 72 % of its time, then only grows to 1', () => {
+		const times = Array.from({ length: 101 }, (_, i) => i / 100);
+		const scales = times.map((time) => scale_at(dialog_enter(node), time));
+		const first_low = times[scales.findIndex((scale) => scale <= 0.99 + 1e-9)];
+		expect(first_low).toBe(0.72);
+		const settling = scales.slice(72);
+		expect(settling).toEqual([...settling].sort((a, b) => a - b));
 	});
 
 	it.each([

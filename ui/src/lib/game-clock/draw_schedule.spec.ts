@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { empty_game, type Game } from '$lib/api/records';
-import { draw_schedule } from './draw_schedule';
+import { draw_origin, draw_schedule } from './draw_schedule';
 
 const END = Date.parse('2025-03-02T00:05:00.000Z');
 const latest: Game = {
@@ -30,5 +30,30 @@ describe('the draw schedule', () => {
 	it('has nothing to schedule without balls, and shows an unreadable end at once', () => {
 		expect(draw_schedule(empty_game, 0, Date.now())).toEqual([]);
 		expect(draw_schedule({ ...latest, endAt: 'mañana' }, 0, END)).toEqual(Array(20).fill(0));
+	});
+
+	it.each([
+		{ what: 'at the end', offset: 0, late_ms: 0 },
+		{ what: '0.9 s late', offset: 0, late_ms: 900 },
+		{ what: '5.7 s late', offset: 0, late_ms: 5_700 },
+		{ what: '1.5 s early', offset: 0, late_ms: -1_500 },
+		{ what: '0.4 s late on a till 5 s ahead', offset: 5_000, late_ms: 400 },
+		{ what: '12.3 s late on a till 3 s behind', offset: -3_000, late_ms: 12_300 }
+	])('played from its origin, each ball still to come starts at the end + i + 1 s: $what', ({ offset, late_ms }) => {
+		const local_now = END + late_ms + offset;
+		const origin = draw_origin(latest, offset, local_now);
+		const starts = draw_schedule(latest, offset, local_now);
+		// On the back-office clock, where a ball starts, and where the timeline is when it is built.
+		const starts_at = starts.map((start) => origin - offset + start * 1000);
+		starts.forEach((start, i) => {
+			if (start > 0) expect(starts_at[i]).toBe(END + (i + 1) * 1000);
+			else expect(starts_at[i]).toBeLessThanOrEqual(local_now - offset);
+		});
+		// The timeline is built less than a second away from its zero.
+		expect(Math.abs(local_now - origin)).toBeLessThan(1000);
+	});
+
+	it('an unreadable end plays from the moment the timeline is built', () => {
+		expect(draw_origin({ ...latest, endAt: 'mañana' }, 0, END + 123)).toBe(END + 123);
 	});
 });

@@ -1,4 +1,5 @@
 import type { GameJackpot } from '$lib/api/records';
+import { make_bills, make_coins, type Bill, type Coin } from './falling_money';
 
 export const CELEBRATION_MS = 10_000;
 export const JACKPOT_SOUND = '/assets/sounds/jackpot.mp3';
@@ -14,14 +15,23 @@ export function play_jackpot_sound(): void {
 
 /**
  * The jackpot overlay of one television page. Every new round-jackpot record with a winning
- * coupon shows it with the sound; it hides 10 s after the last such start.
+ * coupon shows it with the sound; it hides 10 s after the last such start. Its falling coins and
+ * bills are drawn once, with the page, and every celebration shows the same ones.
  */
 export class Celebration {
 	shown = $state(false);
+	readonly coins: Coin[];
+	readonly bills: Bill[];
 	#last: GameJackpot | undefined;
 	#hide: ReturnType<typeof setTimeout> | undefined;
 
-	constructor(private readonly play: () => void = play_jackpot_sound) {}
+	constructor(
+		private readonly play: () => void = play_jackpot_sound,
+		random: () => number = Math.random
+	) {
+		this.coins = make_coins(random);
+		this.bills = make_bills(random);
+	}
 
 	/** Hands over the query's data; an unchanged record (the cache keeps equal answers as one value) does nothing. */
 	observe(data: GameJackpot): void {

@@ -1,6 +1,5 @@
 import type { Game } from '$lib/api/records';
-import { draw_schedule } from '$lib/game-clock/draw_schedule';
-import { server_now } from '$lib/game-clock/server_now';
+import { draw_origin, draw_schedule, seconds_late } from '$lib/game-clock/draw_schedule';
 
 /** After this many seconds past the round's end the big-ball stage no longer replays. */
 export const STAGE_SECONDS = 20;
@@ -10,11 +9,16 @@ export interface DrawPlan {
 	late: number;
 	/** Timeline position of each ball, by its place in draw order. */
 	starts: number[];
+	/** The instant on the till's clock that the timelines' zero stands for (`draw_origin`). */
+	origin: number;
 }
 
 export function draw_plan(latest: Game, time_offset: number, local_now: number = Date.now()): DrawPlan {
-	const late = Math.trunc((server_now(time_offset, local_now) - Date.parse(latest.endAt)) / 1000);
-	return { late, starts: draw_schedule(latest, time_offset, local_now) };
+	return {
+		late: seconds_late(latest, time_offset, local_now),
+		starts: draw_schedule(latest, time_offset, local_now),
+		origin: draw_origin(latest, time_offset, local_now)
+	};
 }
 
 /** A number that has a cell on the board and a ball of its own. */

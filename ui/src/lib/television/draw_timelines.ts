@@ -1,5 +1,7 @@
-// The three draw animations of the television page, each on a fresh timeline from a draw plan.
+// The three draw animations of the television page, each on a fresh timeline from a draw plan,
+// played on the clock from the plan's origin.
 import { gsap } from 'gsap';
+import { play_on_the_clock, type Discardable } from '$lib/game-clock/clocked_timeline';
 import { BALL_SECONDS } from '$lib/game-clock/draw_schedule';
 import { stage_pops, type DrawPlan } from './draw_plan';
 
@@ -14,7 +16,7 @@ export function paint_board(
 	cell_of: (ball: number) => HTMLElement | undefined,
 	balls: number[],
 	plan: DrawPlan
-): gsap.core.Timeline {
+): Discardable {
 	const timeline = gsap.timeline();
 	timeline.set(cells, { clearProps: 'all' }, 0);
 	balls.forEach((ball, i) => {
@@ -34,7 +36,7 @@ export function paint_board(
 			plan.starts[i]
 		);
 	});
-	return timeline;
+	return play_on_the_clock(timeline, plan.origin);
 }
 
 /** Rolls each strip ball in from the right end, turning twice anticlockwise, at its time. */
@@ -42,7 +44,7 @@ export function roll_strip(
 	balls: (HTMLElement | null | undefined)[],
 	inner_width: number,
 	plan: DrawPlan
-): gsap.core.Timeline {
+): Discardable {
 	const timeline = gsap.timeline();
 	balls.forEach((ball, i) => {
 		if (!ball) return;
@@ -53,14 +55,14 @@ export function roll_strip(
 			plan.starts[i]
 		);
 	});
-	return timeline;
+	return play_on_the_clock(timeline, plan.origin);
 }
 
 /**
  * Pops each ball still to come big on the stage, then fades it. Answers nothing once the draw
  * is 20 s old: the running timeline is left to go on.
  */
-export function pop_stage(balls: (HTMLElement | null | undefined)[], plan: DrawPlan): gsap.core.Timeline | undefined {
+export function pop_stage(balls: (HTMLElement | null | undefined)[], plan: DrawPlan): Discardable | undefined {
 	const pops = stage_pops(plan);
 	if (!pops) return undefined;
 	const timeline = gsap.timeline();
@@ -81,5 +83,5 @@ export function pop_stage(balls: (HTMLElement | null | undefined)[], plan: DrawP
 		);
 		timeline.to(ball, { opacity: 0, duration: FADE_SECONDS, ease: 'back.out(1.7)' }, at + BALL_SECONDS);
 	}
-	return timeline;
+	return play_on_the_clock(timeline, plan.origin);
 }
