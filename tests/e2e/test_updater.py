@@ -146,7 +146,9 @@ class SelfUpdate(unittest.TestCase):
         wait_for(lambda: "Actualización fallida." in (quietly(driver.page_text) or ""), timeout=30, what="the failure")
         status, update = driver.invoke("plugin:updater|check")
         self.assertEqual(status, "ok", update)
-        self.assertEqual(driver.invoke("plugin:updater|download_and_install", {"rid": update["rid"]}), ["error", refusal])
+        status, text = driver.invoke("plugin:updater|download_and_install", {"rid": update["rid"]})
+        self.assertEqual(status, "error", text)
+        self.assertIn(refusal, text)
         self.assertFalse(os.path.exists(marker))
         self.assertIsNone(till.process.poll())
 

@@ -120,6 +120,19 @@ mv @MARKER@.part @MARKER@
                 {"platforms", {{"linux-x86_64", {{"url", url}, {"signature", signature}}}, {"windows-x86_64", {{"url", "https://x/y.exe"}, {"signature", "eA=="}}}}}};
     }
 
+    // The feed that the deployment's signing script writes for the installer, signed
+    // with our key.
+    json script_signed_feed(const std::string& version, const std::string& platform, const std::string& notes) const
+    {
+        const auto package = scratch.path() / "orvane.run";
+        write_file(package, installer());
+        const auto feed_file = scratch.path() / "feed.json";
+        run_command(std::string(SIGN_UPDATE_SCRIPT) + " -k " + quoted(ours.secret_key_file()) + " -v " + quoted(version) + " -p "
+                    + quoted(platform) + " -u " + quoted(server.url(package_path)) + " -n " + quoted(notes) + " -o "
+                    + quoted(feed_file) + " " + quoted(package));
+        return json::parse(read_file(feed_file));
+    }
+
     void publish_feed(const json& document) { server.answer(feed_path, CannedAnswer::with(200, document.dump())); }
 
     // Publishes `served` at the package address with a feed naming `signature`.
@@ -491,14 +504,8 @@ TEST_F(UpdaterOverHttps, RefusesAnExtraCaFileWithoutCertificates)
 
 TEST_F(UpdaterOverHttps, InstallsWhatTheDeploymentScriptSigned)
 {
-    const auto package = scratch.path() / "orvane-0.1.37.run";
-    write_file(package, installer());
     server.answer(package_path, CannedAnswer::with(200, installer()));
-    const auto feed_file = scratch.path() / "feed.json";
-    run_command(std::string(SIGN_UPDATE_SCRIPT) + " -k " + quoted(ours.secret_key_file()) + " -v 0.1.37 -u "
-                + quoted(server.url(package_path)) + " -n " + quoted(std::string("Corrección de impresión")) + " -o " + quoted(feed_file) + " "
-                + quoted(package));
-    server.answer(feed_path, CannedAnswer::with(200, read_file(feed_file)));
+    publish_feed(script_signed_feed("0.1.37", "linux-x86_64", "Corrección de impresión"));
 
     const auto updater = make_updater();
     const auto update = updater.check();
@@ -507,6 +514,32 @@ TEST_F(UpdaterOverHttps, InstallsWhatTheDeploymentScriptSigned)
     write_file(go, "");
     updater.download_and_install(*update);
     ASSERT_TRUE(wait_for_file(marker));
+}
+
+TEST_F(UpdaterOverHttps, RefusesWhatTheDeploymentScriptSignedAsAnotherRelease)
+{
+    // A hostile feed re-labels a validly signed package: another version on offer, or
+    // another platform's package under this platform's key.
+    struct Case {
+        const char* signed_version;
+        const char* signed_platform;
+        const char* offered_version;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"0.1.30", "linux-x86_64", "9.9.9", "the update package is signed as version \"0.1.30\", not as the offered version 9.9.9"},
+        {"0.1.37", "windows-x86_64", "0.1.37", "the update package is signed for the platform \"windows-x86_64\", not for linux-x86_64"},
+    };
+    server.answer(package_path, CannedAnswer::with(200, installer()));
+    for (const auto& [signed_version, signed_platform, offered_version, refusal] : cases) {
+        SCOPED_TRACE(refusal);
+        auto relabelled = script_signed_feed(signed_version, signed_platform, "Notas");
+        relabelled["version"] = offered_version;
+        relabelled["platforms"] = {{"linux-x86_64", relabelled["platforms"][signed_platform]}};
+        publish_feed(relabelled);
+        EXPECT_EQ(install_refusal(make_updater()), refusal);
+        expect_nothing_installed();
+    }
 }
 
 TEST(Updater, RefusesARunningVersionThatIsNotSemantic)
