@@ -2,9 +2,12 @@
 
 #include <arpa/inet.h>
 #include <cstdlib>
+#include <future>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <optional>
+#include <string>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -116,25 +119,99 @@ TEST(TimeOffset, IgnoresAnAnswerFromAnotherPortOrAddress)
     }
 }
 
+// Every refused answer waits out the answer time-out (a genuine one may still
+// come), so the cases of a table run at the same time, each against its own server.
+std::vector<std::string> errors_with_servers(const std::vector<std::vector<std::string>>& server_arguments)
+{
+    std::vector<std::future<std::string>> errors;
+    for (const auto& arguments : server_arguments)
+        errors.push_back(std::async(std::launch::async, [arguments] {
+            const SntpServerProcess server(arguments);
+            return offset_error({"127.0.0.1", server.port()});
+        }));
+    std::vector<std::string> texts;
+    for (auto& error : errors)
+        texts.push_back(error.get());
+    return texts;
+}
+
+struct ServerCase {
+    std::vector<std::string> server_arguments;
+    std::string expected;
+};
+
+void expect_errors(const std::vector<ServerCase>& cases)
+{
+    std::vector<std::vector<std::string>> arguments;
+    for (const auto& each : cases)
+        arguments.push_back(each.server_arguments);
+    const auto errors = errors_with_servers(arguments);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(errors[i], cases[i].expected) << ::testing::PrintToString(cases[i].server_arguments);
+}
+
 TEST(TimeOffset, RejectsAnswersTheClientMustNotTrust)
 {
-    struct Case {
-        const char* reply;
-        const char* reason;
+    expect_errors({
+        {{"--reply", "kiss-o-death"}, prefix + "server refused the request (kiss code RATE)"},
+        {{"--reply", "unsynchronised"}, prefix + "server clock is not synchronised"},
+        {{"--reply", "client-mode"}, prefix + "answer is not from a server (mode 3)"},
+        {{"--reply", "version-7"}, prefix + "answer has unsupported version 7"},
+        {{"--reply", "wrong-originate"}, prefix + "answer does not match the request (originate timestamp differs)"},
+        {{"--reply", "zero-transmit"}, prefix + "answer has no transmit timestamp"},
+        {{"--reply", "short"}, prefix + "answer too short: 40 bytes"},
+        // With no receive timestamp the offset would be about 4.6 years off.
+        {{"--reply", "zero-receive"}, prefix + "answer has no receive timestamp"},
+    });
+}
+
+TEST(TimeOffset, RejectsAServerOneSecondOrMoreFromItsReference)
+{
+    // Root delay / 2 + root dispersion: the server clock's distance from its reference.
+    const std::string too_far = prefix + "server clock is too far from its reference (root distance ";
+    expect_errors({
+        {{"--root-dispersion-ms", "1000"}, too_far + "1.000 seconds)"},
+        {{"--root-dispersion-ms", "65536000"}, too_far + "65536.000 seconds)"},
+        {{"--root-delay-ms", "2000"}, too_far + "1.000 seconds)"},
+        {{"--root-delay-ms", "1000", "--root-dispersion-ms", "500"}, too_far + "1.000 seconds)"},
+        {{"--root-delay-ms", "65536000", "--root-dispersion-ms", "65536000"}, too_far + "98304.000 seconds)"},
+    });
+}
+
+TEST(TimeOffset, AcceptsAServerJustInsideTheDistanceLimit)
+{
+    const std::vector<std::vector<std::string>> cases{
+        {"--root-dispersion-ms", "999"},
+        {"--root-delay-ms", "1998"},
+        {"--root-delay-ms", "998", "--root-dispersion-ms", "500"},
     };
-    const Case cases[] = {
-        {"kiss-o-death", "server refused the request (kiss code RATE)"},
-        {"unsynchronised", "server clock is not synchronised"},
-        {"client-mode", "answer is not from a server (mode 3)"},
-        {"version-7", "answer has unsupported version 7"},
-        {"wrong-originate", "answer does not match the request (originate timestamp differs)"},
-        {"zero-transmit", "answer has no transmit timestamp"},
-        {"short", "answer too short: 40 bytes"},
-    };
-    for (const auto& [reply, reason] : cases) {
-        const SntpServerProcess server({"--reply", reply});
-        EXPECT_EQ(offset_error({"127.0.0.1", server.port()}), prefix + reason) << reply;
+    for (auto arguments : cases) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        arguments.insert(arguments.end(), {"--offset-ms", "-2500"});
+        const SntpServerProcess server(arguments);
+        EXPECT_NEAR(get_time_offset({"127.0.0.1", server.port()}), 2500, 100);
     }
+}
+
+TEST(TimeOffset, TakesTheGenuineAnswerThatFollowsABogusDatagram)
+{
+    // A forger on the server's address and port answers first; the client drops what
+    // fails its checks and goes on waiting.
+    for (const char* bogus : {"wrong-originate", "short", "kiss-o-death", "client-mode", "unsynchronised", "zero-receive"}) {
+        const SntpServerProcess server({"--first-reply", bogus, "--offset-ms", "-2500"});
+        EXPECT_NEAR(get_time_offset({"127.0.0.1", server.port()}), 2500, 100) << bogus;
+    }
+}
+
+TEST(TimeOffset, ReportsTheLastFailedCheckWhenNoDatagramPasses)
+{
+    expect_errors({
+        {{"--first-reply", "short", "--reply", "wrong-originate"},
+         prefix + "answer does not match the request (originate timestamp differs)"},
+        {{"--first-reply", "wrong-originate", "--reply", "short"}, prefix + "answer too short: 40 bytes"},
+        {{"--first-reply", "kiss-o-death", "--root-dispersion-ms", "1500"},
+         prefix + "server clock is too far from its reference (root distance 1.500 seconds)"},
+    });
 }
 
 TEST(TimeOffset, FailsWhenTheNameDoesNotResolve)
@@ -158,8 +235,8 @@ public:
     {
         return {0xC0000201, port}; // 192.0.2.1
     }
-    std::optional<std::vector<std::uint8_t>> exchange(const till::commands::Ipv4Endpoint&,
-                                                      std::span<const std::uint8_t>, milliseconds) override
+    std::optional<std::vector<std::uint8_t>> exchange(const till::commands::Ipv4Endpoint&, std::span<const std::uint8_t>,
+                                                      milliseconds, const AnswerCheck&) override
     {
         throw till::commands::SntpError("cannot send the request to 192.0.2.1:123: Network is unreachable");
     }

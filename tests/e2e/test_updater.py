@@ -1,6 +1,7 @@
 """Self-updates of the real executable from a signed feed over HTTPS on this machine."""
 
 import http.server
+import json
 import os
 import shutil
 import ssl
@@ -16,6 +17,7 @@ VARIANTS = os.environ.get("TILL_E2E_BIN", "../../build/tests/e2e")
 KEY = os.environ.get("TILL_TEST_UPDATE_KEY", "../../build/tests/e2e/update-key/test.key")
 SIGN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "sign-update", "sign-update.sh")
 FEED_PORT = 47811  # the port the local-feed build's endpoint names
+THIS_PLATFORM = "linux-x86_64"
 
 
 class Feed(http.server.BaseHTTPRequestHandler):
@@ -66,17 +68,24 @@ class SelfUpdate(unittest.TestCase):
         cls.display.stop()
         shutil.rmtree(cls.folder, ignore_errors=True)
 
-    def publish(self, version, tamper=False):
-        """Signs an installer that leaves a marker file, and offers it as `version`."""
+    def publish(self, version, tamper=False, signed_as=None, signed_for=THIS_PLATFORM):
+        """Signs an installer that leaves a marker file, and offers it as `version` for
+        this platform; the signing script signs it as release `signed_as` (default:
+        the offered version) of the platform `signed_for`."""
         marker = os.path.join(self.folder, f"installed-{version}-{time.monotonic_ns()}")
         package = os.path.join(self.folder, "installer.sh")
         with open(package, "w") as f:
             f.write(f"#!/bin/sh\necho installed > '{marker}'\n")
-        feed = subprocess.run([SIGN, "-k", KEY, "-v", version, "-u", f"https://localhost:{FEED_PORT}/package",
-                               package], check=True, capture_output=True, text=True).stdout
+        feed = json.loads(subprocess.run([SIGN, "-k", KEY, "-v", signed_as or version, "-p", signed_for,
+                                          "-u", f"https://localhost:{FEED_PORT}/package", package],
+                                         check=True, capture_output=True, text=True).stdout)
+        # What a hostile feed does with a validly signed package: offer it as another
+        # version, or as this platform's.
+        feed["version"] = version
+        feed["platforms"] = {THIS_PLATFORM: feed["platforms"][signed_for]}
         with open(package, "rb") as f:
             content = f.read()
-        Feed.files = {"/update/": feed.encode(), "/package": content + (b"#" if tamper else b"")}
+        Feed.files = {"/update/": json.dumps(feed).encode(), "/package": content + (b"#" if tamper else b"")}
         return marker
 
     def start(self):
@@ -90,7 +99,7 @@ class SelfUpdate(unittest.TestCase):
 
     def footer_after_start(self):
         """The page frame's update status, in a till whose store already holds a user."""
-        _, driver = self.start()
+        till, driver = self.start()
         # The first start has no user: let it settle on the sign-in page before one is stored.
         wait_for(lambda: (quietly(driver.url) or "").endswith("/login"), what="the sign-in page")
         status, rid = driver.invoke("plugin:store|load", {"path": "store.bin"})
@@ -99,17 +108,17 @@ class SelfUpdate(unittest.TestCase):
                 "metadata": {"club_id": "club-centro", "username": "prueba"}}
         driver.invoke("plugin:store|set", {"rid": rid, "key": "user", "value": user})
         driver.command("POST", "/url", {"url": "orvane://localhost/orvane/games/keno/keno4min"})
-        return driver
+        return till, driver
 
     def test_the_footer_shows_the_version_when_the_feed_has_nothing_newer(self):
         self.publish("0.1.36")
-        driver = self.footer_after_start()
+        _, driver = self.footer_after_start()
         wait_for(lambda: "Orvane v0.1.36" in (quietly(driver.page_text) or ""), timeout=30, what="the version text")
 
     def test_the_footer_offers_a_retry_when_the_feed_fails(self):
         Feed.broken = True
         self.addCleanup(setattr, Feed, "broken", False)
-        driver = self.footer_after_start()
+        _, driver = self.footer_after_start()
         wait_for(lambda: all(text in (quietly(driver.page_text) or "") for text in ("Actualización fallida.", "Reintentar")),
                  timeout=30, what="the failure and its retry button")
 
@@ -129,6 +138,29 @@ class SelfUpdate(unittest.TestCase):
         code, _, _ = till.wait(30)
         self.assertEqual(code, 0)
         wait_for(lambda: os.path.exists(marker), what="the installer's marker")
+
+    def assert_refused_in_the_footer(self, marker, refusal):
+        """The frame's update fails as any updater failure does, the installer never
+        runs and the till goes on; the updater says why."""
+        till, driver = self.footer_after_start()
+        wait_for(lambda: "Actualización fallida." in (quietly(driver.page_text) or ""), timeout=30, what="the failure")
+        status, update = driver.invoke("plugin:updater|check")
+        self.assertEqual(status, "ok", update)
+        status, text = driver.invoke("plugin:updater|download_and_install", {"rid": update["rid"]})
+        self.assertEqual(status, "error", text)
+        self.assertIn(refusal, text)
+        self.assertFalse(os.path.exists(marker))
+        self.assertIsNone(till.process.poll())
+
+    def test_an_old_release_replayed_as_a_newer_version_is_refused_and_nothing_runs(self):
+        marker = self.publish("9.9.9", signed_as="0.1.30")
+        self.assert_refused_in_the_footer(
+            marker, 'the update package is signed as version "0.1.30", not as the offered version 9.9.9')
+
+    def test_a_package_signed_for_another_platform_is_refused_and_nothing_runs(self):
+        marker = self.publish("0.2.0", signed_for="windows-x86_64")
+        self.assert_refused_in_the_footer(
+            marker, 'the update package is signed for the platform "windows-x86_64", not for linux-x86_64')
 
     def test_a_tampered_package_is_refused_and_nothing_runs(self):
         marker = self.publish("0.2.0", tamper=True)

@@ -49,16 +49,16 @@ protected:
 
 TEST_F(MinisignSignatures, AcceptsAPrehashedSignatureByTheKey)
 {
-    const auto signature = ours.sign(package);
+    const auto signature = ours.sign(package, false, "orvane 0.1.37 linux-x86_64");
     ASSERT_EQ(algorithm_of(signature), "ED");
-    EXPECT_NO_THROW(key.verify(bytes(), signature));
+    EXPECT_EQ(key.verify(bytes(), signature), "orvane 0.1.37 linux-x86_64");
 }
 
 TEST_F(MinisignSignatures, AcceptsASignatureOfAnEmptyPackage)
 {
     contents.clear();
     write_file(package, contents);
-    EXPECT_NO_THROW(key.verify(bytes(), ours.sign(package)));
+    EXPECT_EQ(key.verify(bytes(), ours.sign(package)), "package package.run");
 }
 
 TEST_F(MinisignSignatures, ReadsTheKeyIdThatMinisignPrints)

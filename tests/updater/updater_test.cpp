@@ -79,7 +79,7 @@ protected:
         if (endpoints.empty())
             endpoints.push_back(server.url(endpoint_path));
         const json section{{"endpoints", endpoints}, {"pubkey", ours.public_key_base64()}};
-        return Updater(UpdaterSettings::from_json(section), "0.1.36", chosen.value_or(options()));
+        return Updater(UpdaterSettings::from_json(section), "orvane", "0.1.36", chosen.value_or(options()));
     }
 
     // An installer that waits for the test to say "go" and then writes down how it
@@ -103,11 +103,13 @@ mv @MARKER@.part @MARKER@
                         "@LEAK@", std::to_string(leaked.get()));
     }
 
-    std::string sign(const MinisignKeyPair& key, const std::string& contents, bool legacy = false) const
+    // Signed as the signing script signs release 0.1.37 for this platform, unless told otherwise.
+    std::string sign(const MinisignKeyPair& key, const std::string& contents, const std::string& release = "orvane 0.1.37 linux-x86_64",
+                     bool legacy = false) const
     {
         const auto file = scratch.path() / "package-to-sign";
         write_file(file, contents);
-        return key.sign(file, legacy);
+        return key.sign(file, legacy, release);
     }
 
     json feed(const std::string& version, const std::string& url, const std::string& signature) const
@@ -116,6 +118,19 @@ mv @MARKER@.part @MARKER@
                 {"date", "2025-03-01T12:00:00Z"},
                 {"notes", "Correcciones"},
                 {"platforms", {{"linux-x86_64", {{"url", url}, {"signature", signature}}}, {"windows-x86_64", {{"url", "https://x/y.exe"}, {"signature", "eA=="}}}}}};
+    }
+
+    // The feed that the deployment's signing script writes for the installer, signed
+    // with our key.
+    json script_signed_feed(const std::string& version, const std::string& platform, const std::string& notes) const
+    {
+        const auto package = scratch.path() / "orvane.run";
+        write_file(package, installer());
+        const auto feed_file = scratch.path() / "feed.json";
+        run_command(std::string(SIGN_UPDATE_SCRIPT) + " -k " + quoted(ours.secret_key_file()) + " -v " + quoted(version) + " -p "
+                    + quoted(platform) + " -u " + quoted(server.url(package_path)) + " -n " + quoted(notes) + " -o "
+                    + quoted(feed_file) + " " + quoted(package));
+        return json::parse(read_file(feed_file));
     }
 
     void publish_feed(const json& document) { server.answer(feed_path, CannedAnswer::with(200, document.dump())); }
@@ -288,13 +303,33 @@ TEST_F(UpdaterOverHttps, RefusesPackagesItCannotTrustAndRunsNothing)
          }},
         {"a legacy non-prehashed signature",
          [&] {
-             publish(installer(), sign(ours, installer(), true));
+             publish(installer(), sign(ours, installer(), "orvane 0.1.37 linux-x86_64", true));
              return "the update signature uses the legacy non-prehashed algorithm \"Ed\"; only prehashed \"ED\" signatures are accepted";
          }},
         {"an altered trusted comment",
          [&] {
              publish(installer(), signature_file::with_trusted_comment(sign(ours, installer()), "version 9.9.9"));
              return "the trusted comment of the update signature does not verify";
+         }},
+        {"an old release replayed as a newer version",
+         [&] {
+             publish(installer(), sign(ours, installer(), "orvane 0.1.30 linux-x86_64"), "9.9.9");
+             return "the update package is signed as version \"0.1.30\", not as the offered version 9.9.9";
+         }},
+        {"a release signed as another version than the feed offers",
+         [&] {
+             publish(installer(), sign(ours, installer()), "0.1.38");
+             return "the update package is signed as version \"0.1.37\", not as the offered version 0.1.38";
+         }},
+        {"another platform's package",
+         [&] {
+             publish(installer(), sign(ours, installer(), "orvane 0.1.37 windows-x86_64"));
+             return "the update package is signed for the platform \"windows-x86_64\", not for linux-x86_64";
+         }},
+        {"a signature that names no release",
+         [&] {
+             publish(installer(), sign(ours, installer(), "package orvane-0.1.37.run"));
+             return "the update package is not signed as a release of orvane (its trusted comment is \"package orvane-0.1.37.run\")";
          }},
         {"a signature that is no minisign file",
          [&] {
@@ -469,14 +504,8 @@ TEST_F(UpdaterOverHttps, RefusesAnExtraCaFileWithoutCertificates)
 
 TEST_F(UpdaterOverHttps, InstallsWhatTheDeploymentScriptSigned)
 {
-    const auto package = scratch.path() / "orvane-0.1.37.run";
-    write_file(package, installer());
     server.answer(package_path, CannedAnswer::with(200, installer()));
-    const auto feed_file = scratch.path() / "feed.json";
-    run_command(std::string(SIGN_UPDATE_SCRIPT) + " -k " + quoted(ours.secret_key_file()) + " -v 0.1.37 -u "
-                + quoted(server.url(package_path)) + " -n " + quoted(std::string("Corrección de impresión")) + " -o " + quoted(feed_file) + " "
-                + quoted(package));
-    server.answer(feed_path, CannedAnswer::with(200, read_file(feed_file)));
+    publish_feed(script_signed_feed("0.1.37", "linux-x86_64", "Corrección de impresión"));
 
     const auto updater = make_updater();
     const auto update = updater.check();
@@ -487,18 +516,45 @@ TEST_F(UpdaterOverHttps, InstallsWhatTheDeploymentScriptSigned)
     ASSERT_TRUE(wait_for_file(marker));
 }
 
+TEST_F(UpdaterOverHttps, RefusesWhatTheDeploymentScriptSignedAsAnotherRelease)
+{
+    // A hostile feed re-labels a validly signed package: another version on offer, or
+    // another platform's package under this platform's key.
+    struct Case {
+        const char* signed_version;
+        const char* signed_platform;
+        const char* offered_version;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"0.1.30", "linux-x86_64", "9.9.9", "the update package is signed as version \"0.1.30\", not as the offered version 9.9.9"},
+        {"0.1.37", "windows-x86_64", "0.1.37", "the update package is signed for the platform \"windows-x86_64\", not for linux-x86_64"},
+    };
+    server.answer(package_path, CannedAnswer::with(200, installer()));
+    for (const auto& [signed_version, signed_platform, offered_version, refusal] : cases) {
+        SCOPED_TRACE(refusal);
+        auto relabelled = script_signed_feed(signed_version, signed_platform, "Notas");
+        relabelled["version"] = offered_version;
+        relabelled["platforms"] = {{"linux-x86_64", relabelled["platforms"][signed_platform]}};
+        publish_feed(relabelled);
+        EXPECT_EQ(install_refusal(make_updater()), refusal);
+        expect_nothing_installed();
+    }
+}
+
 TEST(Updater, RefusesARunningVersionThatIsNotSemantic)
 {
     ScratchDirectory scratch;
     const MinisignKeyPair key(scratch.path(), "key");
     const auto settings = UpdaterSettings::from_json({{"endpoints", {"https://h/f"}}, {"pubkey", key.public_key_base64()}});
-    EXPECT_THROW(Updater(settings, "0.1"), UpdaterError);
+    EXPECT_THROW(Updater(settings, "orvane", "0.1"), UpdaterError);
 }
 
 TEST(Updater, NamesThisBuildsPlatform)
 {
     EXPECT_EQ(Updater::target(), "linux");
     EXPECT_EQ(Updater::arch(), "x86_64");
+    EXPECT_EQ(Updater::this_platform(), "linux-x86_64");
 }
 
 } // namespace

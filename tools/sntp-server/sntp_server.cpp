@@ -2,16 +2,21 @@
 // system clock moved by a chosen offset, or stays silent, or answers with one chosen
 // fault so that a client's checks can be tried against a real exchange.
 //
-//   sntp-server [--port N] [--offset-ms MS] [--silent] [--reply KIND] [--answer-from SOURCE]
+//   sntp-server [--port N] [--offset-ms MS] [--silent] [--reply KIND] [--first-reply KIND]
+//               [--root-delay-ms MS] [--root-dispersion-ms MS] [--answer-from SOURCE]
 //
 // KIND: good (default), kiss-o-death, unsynchronised, client-mode, version-7,
-// wrong-originate, zero-transmit, short. SOURCE: server (default), other-port (a
-// second socket on 127.0.0.1 at a free port), other-address (a second socket on
-// 127.0.0.2 at the server's port): answers that a client must not take for the
-// server's. Port 0 (the default) takes a free port. The port in use is printed on
-// the first line of standard output once the server is ready. The server runs until
-// it gets SIGTERM or SIGINT.
+// wrong-originate, zero-receive, zero-transmit, short. --first-reply sends a datagram
+// of its kind before the reply to each request, as a forger racing the server would.
+// The root delay and root dispersion of the reply (not of the first one) are 0 unless
+// given; values past the field's range are sent as its largest value. SOURCE: server
+// (default), other-port (a second socket on 127.0.0.1 at a free port), other-address
+// (a second socket on 127.0.0.2 at the server's port): answers that a client must
+// not take for the server's. Port 0 (the default) takes a free port. The port in use
+// is printed on the first line of standard output once the server is ready. The
+// server runs until it gets SIGTERM or SIGINT.
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <array>
 #include <cerrno>
@@ -32,7 +37,7 @@
 
 namespace {
 
-enum class Reply { good, kiss_of_death, unsynchronised, client_mode, version_7, wrong_originate, zero_transmit, too_short };
+enum class Reply { good, kiss_of_death, unsynchronised, client_mode, version_7, wrong_originate, zero_receive, zero_transmit, too_short };
 enum class AnswerFrom { server, other_port, other_address };
 
 struct Options {
@@ -40,18 +45,22 @@ struct Options {
     std::chrono::milliseconds offset{0};
     bool silent = false;
     Reply reply = Reply::good;
+    std::optional<Reply> first_reply;
+    std::chrono::milliseconds root_delay{0};
+    std::chrono::milliseconds root_dispersion{0};
     AnswerFrom answer_from = AnswerFrom::server;
 };
 
 std::optional<Reply> reply_named(std::string_view name)
 {
-    constexpr std::array<std::pair<std::string_view, Reply>, 8> names{{
+    constexpr std::array<std::pair<std::string_view, Reply>, 9> names{{
         {"good", Reply::good},
         {"kiss-o-death", Reply::kiss_of_death},
         {"unsynchronised", Reply::unsynchronised},
         {"client-mode", Reply::client_mode},
         {"version-7", Reply::version_7},
         {"wrong-originate", Reply::wrong_originate},
+        {"zero-receive", Reply::zero_receive},
         {"zero-transmit", Reply::zero_transmit},
         {"short", Reply::too_short},
     }};
@@ -77,7 +86,8 @@ std::optional<AnswerFrom> source_named(std::string_view name)
 [[noreturn]] void usage(const std::string& problem)
 {
     std::cerr << "sntp-server: " << problem << "\n"
-              << "usage: sntp-server [--port N] [--offset-ms MS] [--silent] [--reply KIND] [--answer-from SOURCE]\n";
+              << "usage: sntp-server [--port N] [--offset-ms MS] [--silent] [--reply KIND] [--first-reply KIND]\n"
+                 "                   [--root-delay-ms MS] [--root-dispersion-ms MS] [--answer-from SOURCE]\n";
     std::exit(2);
 }
 
@@ -98,13 +108,20 @@ Options parse_options(int argc, char** argv)
                 options.offset = std::chrono::milliseconds(std::stoll(value()));
             else if (arg == "--silent")
                 options.silent = true;
-            else if (arg == "--reply") {
+            else if (arg == "--reply" || arg == "--first-reply") {
                 const auto name = value();
                 const auto reply = reply_named(name);
                 if (!reply)
                     usage("unknown reply kind " + name);
-                options.reply = *reply;
-            } else if (arg == "--answer-from") {
+                if (arg == "--reply")
+                    options.reply = *reply;
+                else
+                    options.first_reply = *reply;
+            } else if (arg == "--root-delay-ms")
+                options.root_delay = std::chrono::milliseconds(std::stoll(value()));
+            else if (arg == "--root-dispersion-ms")
+                options.root_dispersion = std::chrono::milliseconds(std::stoll(value()));
+            else if (arg == "--answer-from") {
                 const auto name = value();
                 const auto source = source_named(name);
                 if (!source)
@@ -139,8 +156,26 @@ void put_u64(std::array<std::uint8_t, 48>& packet, std::size_t at, std::uint64_t
         packet[at + i] = static_cast<std::uint8_t>(value >> (56 - 8 * i));
 }
 
-std::array<std::uint8_t, 48> answer_for(const std::uint8_t* request, const Options& options,
-                                        std::chrono::system_clock::time_point received)
+void put_u32(std::array<std::uint8_t, 48>& packet, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        packet[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+// NTP's short format: 16.16 fixed-point seconds.
+std::uint32_t ntp_short(std::chrono::milliseconds duration)
+{
+    const auto units = static_cast<std::uint64_t>(duration.count()) * 65536 / 1000;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(units, 0xffffffff));
+}
+
+struct Distance {
+    std::chrono::milliseconds root_delay{0};
+    std::chrono::milliseconds root_dispersion{0};
+};
+
+std::array<std::uint8_t, 48> answer_for(const std::uint8_t* request, Reply kind, const Distance& distance,
+                                        const Options& options, std::chrono::system_clock::time_point received)
 {
     std::array<std::uint8_t, 48> answer{};
     unsigned leap = 0;
@@ -148,7 +183,7 @@ std::array<std::uint8_t, 48> answer_for(const std::uint8_t* request, const Optio
     unsigned mode = 4;
     std::uint8_t stratum = 1;
     std::array<char, 4> reference{'L', 'O', 'C', 'L'};
-    switch (options.reply) {
+    switch (kind) {
     case Reply::kiss_of_death:
         leap = 3;
         stratum = 0;
@@ -170,14 +205,17 @@ std::array<std::uint8_t, 48> answer_for(const std::uint8_t* request, const Optio
     answer[1] = stratum;
     answer[2] = request[2];
     answer[3] = static_cast<std::uint8_t>(-20); // about a microsecond
+    put_u32(answer, 4, ntp_short(distance.root_delay));
+    put_u32(answer, 8, ntp_short(distance.root_dispersion));
     std::memcpy(&answer[12], reference.data(), reference.size());
     const auto server_received = received + options.offset;
     put_u64(answer, 16, ntp_time(server_received - std::chrono::seconds(16)));
     std::memcpy(&answer[24], &request[40], 8);
-    if (options.reply == Reply::wrong_originate)
+    if (kind == Reply::wrong_originate)
         answer[31] ^= 1;
-    put_u64(answer, 32, ntp_time(server_received));
-    if (options.reply != Reply::zero_transmit)
+    if (kind != Reply::zero_receive)
+        put_u64(answer, 32, ntp_time(server_received));
+    if (kind != Reply::zero_transmit)
         put_u64(answer, 40, ntp_time(std::chrono::system_clock::now() + options.offset));
     return answer;
 }
@@ -262,10 +300,15 @@ int main(int argc, char** argv)
         const unsigned version = (request[0] >> 3) & 0x7;
         if (size < 48 || (request[0] & 0x7) != 3 || version < 1 || version > 4 || options.silent)
             continue;
-        const auto answer = answer_for(request.data(), options, received);
-        const std::size_t answer_size = options.reply == Reply::too_short ? 40 : answer.size();
-        ::sendto(answer_fd, answer.data(), answer_size, 0, reinterpret_cast<const sockaddr*>(&client),
-                 client_length);
+        const auto send = [&](Reply kind, const Distance& distance) {
+            const auto answer = answer_for(request.data(), kind, distance, options, received);
+            const std::size_t answer_size = kind == Reply::too_short ? 40 : answer.size();
+            ::sendto(answer_fd, answer.data(), answer_size, 0, reinterpret_cast<const sockaddr*>(&client),
+                     client_length);
+        };
+        if (options.first_reply)
+            send(*options.first_reply, {});
+        send(options.reply, {options.root_delay, options.root_dispersion});
     }
     if (answer_fd != fd)
         ::close(answer_fd);

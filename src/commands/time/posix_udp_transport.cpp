@@ -92,7 +92,8 @@ Ipv4Endpoint PosixUdpTransport::resolve(const std::string& host, std::uint16_t p
 
 std::optional<std::vector<std::uint8_t>> PosixUdpTransport::exchange(const Ipv4Endpoint& server,
                                                                      std::span<const std::uint8_t> request,
-                                                                     std::chrono::milliseconds timeout)
+                                                                     std::chrono::milliseconds timeout,
+                                                                     const AnswerCheck& is_answer)
 {
     const UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP));
     if (socket.get() < 0)
@@ -123,7 +124,10 @@ std::optional<std::vector<std::uint8_t>> PosixUdpTransport::exchange(const Ipv4E
             return std::nullopt;
         const ssize_t received = ::recv(socket.get(), answer.data(), answer.size(), MSG_DONTWAIT);
         if (received >= 0) {
-            answer.resize(static_cast<std::size_t>(received));
+            const std::span<const std::uint8_t> datagram(answer.data(), static_cast<std::size_t>(received));
+            if (!is_answer(datagram))
+                continue;
+            answer.resize(datagram.size());
             return answer;
         }
         if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)

@@ -1,6 +1,8 @@
 #include "commands/time/sntp_client.hpp"
 
 #include <array>
+#include <cstdio>
+#include <optional>
 #include <span>
 
 #include "commands/time/ntp_timestamp.hpp"
@@ -20,17 +22,46 @@ constexpr unsigned highest_stratum = 15;
 
 // Offsets of the fields in the packet (RFC 4330, section 4).
 constexpr std::size_t stratum_at = 1;
+constexpr std::size_t root_delay_at = 4;
+constexpr std::size_t root_dispersion_at = 8;
 constexpr std::size_t reference_id_at = 12;
 constexpr std::size_t originate_at = 24;
 constexpr std::size_t receive_at = 32;
 constexpr std::size_t transmit_at = 40;
 
-NtpTimestamp read_timestamp(std::span<const std::uint8_t> packet, std::size_t at)
+// An unsigned big-endian number of `size` bytes.
+std::uint64_t read_number(std::span<const std::uint8_t> packet, std::size_t at, std::size_t size)
 {
-    NtpTimestamp value = 0;
-    for (std::size_t i = 0; i < 8; ++i)
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i)
         value = (value << 8) | packet[at + i];
     return value;
+}
+
+NtpTimestamp read_timestamp(std::span<const std::uint8_t> packet, std::size_t at)
+{
+    return read_number(packet, at, 8);
+}
+
+// Root delay / 2 + root dispersion, in seconds: how far the server's clock may be
+// from its reference. Both are 16.16 fixed-point seconds, read unsigned as RFC 5905
+// has them, so that no negative delay can hide a dispersion.
+double root_distance(std::span<const std::uint8_t> packet)
+{
+    constexpr double units_per_second = 65536;
+    return static_cast<double>(read_number(packet, root_delay_at, 4)) / 2 / units_per_second
+           + static_cast<double>(read_number(packet, root_dispersion_at, 4)) / units_per_second;
+}
+
+// The usual synchronisation-distance limit: a server further from its reference
+// than this has no usable time.
+constexpr double root_distance_limit_seconds = 1;
+
+std::string seconds_text(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
 }
 
 void write_timestamp(std::span<std::uint8_t> packet, std::size_t at, NtpTimestamp value)
@@ -50,8 +81,9 @@ std::string kiss_code(std::span<const std::uint8_t> packet)
     return code;
 }
 
-// The checks RFC 4330 (section 5) asks of a client, in the order that reports the
-// most telling fault: a kiss-o'-death carries the unsynchronised leap value too.
+// The checks RFC 4330 (section 5) asks of a client, and the refusal of answers that
+// carry no usable time, in the order that reports the most telling fault: a
+// kiss-o'-death carries the unsynchronised leap value too.
 void check_answer(std::span<const std::uint8_t> answer, NtpTimestamp sent_transmit)
 {
     if (answer.size() < packet_size)
@@ -73,6 +105,10 @@ void check_answer(std::span<const std::uint8_t> answer, NtpTimestamp sent_transm
         throw SntpError("server clock is not synchronised");
     if (stratum > highest_stratum)
         throw SntpError("server clock is not synchronised (stratum " + std::to_string(stratum) + ")");
+    if (const double distance = root_distance(answer); distance >= root_distance_limit_seconds)
+        throw SntpError("server clock is too far from its reference (root distance " + seconds_text(distance) + " seconds)");
+    if (read_timestamp(answer, receive_at) == 0)
+        throw SntpError("answer has no receive timestamp");
     if (read_timestamp(answer, transmit_at) == 0)
         throw SntpError("answer has no transmit timestamp");
 }
@@ -89,12 +125,24 @@ std::chrono::duration<double> measure_clock_offset(const std::string& host, std:
     const NtpTimestamp originate = to_ntp_timestamp(std::chrono::system_clock::now());
     write_timestamp(request, transmit_at, originate);
 
-    const auto answer = transport.exchange(server, request, sntp_answer_timeout);
+    // A datagram that fails the checks may be forged or stray: the genuine answer can
+    // still follow, so only the time-out ends the wait.
+    std::optional<SntpError> last_refusal;
+    const auto answer = transport.exchange(server, request, sntp_answer_timeout, [&](std::span<const std::uint8_t> datagram) {
+        try {
+            check_answer(datagram, originate);
+            return true;
+        } catch (const SntpError& refusal) {
+            last_refusal = refusal;
+            return false;
+        }
+    });
     const NtpTimestamp destination = to_ntp_timestamp(std::chrono::system_clock::now());
+    if (!answer && last_refusal)
+        throw *last_refusal;
     if (!answer)
         throw SntpError("no answer from " + host + " within " + std::to_string(sntp_answer_timeout.count()) +
                         " seconds");
-    check_answer(*answer, originate);
 
     // offset = ((T2 − T1) + (T3 − T4)) / 2, each difference taken era-free.
     const double receive_minus_originate = ntp_seconds_between(read_timestamp(*answer, receive_at), originate);

@@ -12,9 +12,11 @@ namespace till::commands {
 inline constexpr std::chrono::seconds sntp_answer_timeout{3};
 
 // One SNTP exchange with a server (RFC 4330, client mode, version 4): resolves the
-// host name, sends one request, waits for the answer at most sntp_answer_timeout and
-// checks it as the RFC asks of a client. Gives the server clock minus the local
-// clock: the amount to add to the local time to read the server's. Throws SntpError.
+// host name, sends one request and waits at most sntp_answer_timeout for an answer
+// that passes the checks the RFC asks of a client, dropping datagrams that fail them.
+// Gives the server clock minus the local clock: the amount to add to the local time
+// to read the server's. Throws SntpError: when no datagram passed, the last one's
+// failed check, or that no answer came.
 std::chrono::duration<double> measure_clock_offset(const std::string& host, std::uint16_t port,
                                                    UdpTransport& transport);
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,11 +25,16 @@ public:
     // The first IPv4 address the host name resolves to.
     virtual Ipv4Endpoint resolve(const std::string& host, std::uint16_t port) = 0;
 
-    // Sends one datagram from 0.0.0.0 port 0 to the server and waits at most
-    // `timeout` for one datagram from that same server; nullopt when none came.
+    // Whether a datagram is the answer; the transport drops the others.
+    using AnswerCheck = std::function<bool(std::span<const std::uint8_t> datagram)>;
+
+    // Sends one datagram from 0.0.0.0 port 0 to the server and waits, at most
+    // `timeout` from the send, for a datagram from that same server that
+    // `is_answer` takes; nullopt when none came.
     virtual std::optional<std::vector<std::uint8_t>> exchange(const Ipv4Endpoint& server,
                                                               std::span<const std::uint8_t> request,
-                                                              std::chrono::milliseconds timeout) = 0;
+                                                              std::chrono::milliseconds timeout,
+                                                              const AnswerCheck& is_answer) = 0;
 };
 
 } // namespace till::commands

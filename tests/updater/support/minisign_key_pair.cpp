@@ -19,11 +19,12 @@ std::string MinisignKeyPair::public_key_base64() const
     return base64_encode(read_file(public_key_));
 }
 
-std::string MinisignKeyPair::sign(const std::filesystem::path& file, bool legacy) const
+std::string MinisignKeyPair::sign(const std::filesystem::path& file, bool legacy, const std::string& trusted_comment) const
 {
     const auto signature = file.string() + ".minisig";
+    const auto comment = trusted_comment.empty() ? "package " + file.filename().string() : trusted_comment;
     run_command("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + quoted(secret_key_) + " -m " + quoted(file)
-                + " -x " + quoted(signature) + " -t " + quoted("package " + file.filename().string()));
+                + " -x " + quoted(signature) + " -t " + quoted(comment));
     return base64_encode(read_file(signature));
 }
 

@@ -14,8 +14,9 @@ public:
     // The base64 text of the public key file, as the updater's settings hold it.
     std::string public_key_base64() const;
     // The base64 text of minisign's signature file for `file`: prehashed, or in
-    // the legacy form when asked.
-    std::string sign(const std::filesystem::path& file, bool legacy = false) const;
+    // the legacy form when asked; the trusted comment is "package <file name>"
+    // unless given.
+    std::string sign(const std::filesystem::path& file, bool legacy = false, const std::string& trusted_comment = {}) const;
 
 private:
     std::filesystem::path public_key_;

@@ -137,7 +137,7 @@ std::string MinisignKey::key_id_text() const
     return key_id_text(key_id_);
 }
 
-void MinisignKey::verify(std::span<const std::uint8_t> data, std::string_view signature_base64) const
+std::string MinisignKey::verify(std::span<const std::uint8_t> data, std::string_view signature_base64) const
 {
     ensure_sodium();
     const auto signature = read_signature_file(signature_base64);
@@ -157,6 +157,7 @@ void MinisignKey::verify(std::span<const std::uint8_t> data, std::string_view si
     signed_comment.insert(signed_comment.end(), signature.trusted_comment.begin(), signature.trusted_comment.end());
     if (crypto_sign_verify_detached(signature.global_signature.data(), signed_comment.data(), signed_comment.size(), public_key_.data()) != 0)
         throw UpdaterError("the trusted comment of the update signature does not verify");
+    return signature.trusted_comment;
 }
 
 } // namespace till::framework::updater

@@ -22,7 +22,8 @@ public:
 
     // Throws UpdaterError saying why, unless `signature_base64` (the standard base64
     // text of a minisign signature file) is this key's valid signature of `data`.
-    void verify(std::span<const std::uint8_t> data, std::string_view signature_base64) const;
+    // Gives the trusted comment, which the key has then signed too.
+    std::string verify(std::span<const std::uint8_t> data, std::string_view signature_base64) const;
 
 private:
     using KeyId = std::array<std::uint8_t, 8>;

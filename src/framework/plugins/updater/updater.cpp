@@ -5,6 +5,7 @@
 #include "framework/plugins/updater/endpoint_template.hpp"
 #include "framework/plugins/updater/https_address.hpp"
 #include "framework/plugins/updater/installer_launcher.hpp"
+#include "framework/plugins/updater/signed_release.hpp"
 #include "framework/plugins/updater/update_feed.hpp"
 #include "framework/plugins/updater/updater_error.hpp"
 
@@ -31,8 +32,9 @@ SemanticVersion running_version(std::string_view text)
 
 } // namespace
 
-Updater::Updater(UpdaterSettings settings, std::string_view current_version, UpdaterOptions options)
+Updater::Updater(UpdaterSettings settings, std::string_view product_name, std::string_view current_version, UpdaterOptions options)
     : settings_(std::move(settings)),
+      product_name_(product_name),
       current_version_(running_version(current_version)),
       options_(std::move(options)),
       client_(options_.extra_ca_file)
@@ -48,6 +50,11 @@ std::string_view Updater::target()
 std::string_view Updater::arch()
 {
     return TILL_UPDATER_ARCH;
+}
+
+std::string Updater::this_platform()
+{
+    return std::string(target()) + "-" + std::string(arch());
 }
 
 std::optional<Update> Updater::check() const
@@ -82,7 +89,7 @@ std::optional<Update> Updater::check_endpoint(const std::string& address) const
     auto feed = parse_update_feed({reinterpret_cast<const char*>(response.body.data()), response.body.size()});
     if (feed.version <= current_version_)
         return std::nullopt;
-    const auto platform = std::string(target()) + "-" + std::string(arch());
+    const auto platform = this_platform();
     const auto package = feed.platforms.find(platform);
     if (package == feed.platforms.end())
         throw UpdaterError("the update feed offers version " + feed.version.text() + " but no package for " + platform);
@@ -96,7 +103,8 @@ VerifiedPackage Updater::download(const Update& update, const ChunkCallback& on_
     auto response = client_.get(update.download_url, {what, options_.max_package_bytes, std::chrono::seconds{0}, on_chunk});
     if (response.status != 200)
         throw UpdaterError(status_failure(what, update.download_url, response.status));
-    settings_.public_key.verify(response.body, update.signature);
+    const auto trusted_comment = settings_.public_key.verify(response.body, update.signature);
+    check_signed_release(trusted_comment, {product_name_, update.version, this_platform()});
     return VerifiedPackage(std::move(response.body), update.version);
 }
 

@@ -57,18 +57,22 @@ private:
 // the same time; every failure is an UpdaterError with a text saying what failed.
 class Updater {
 public:
-    // Throws UpdaterError when the running version is not a semantic version or the
-    // extra CA file cannot be read.
-    Updater(UpdaterSettings settings, std::string_view current_version, UpdaterOptions options = {});
+    // `product_name` is what a package's signature must name as its product. Throws
+    // UpdaterError when the running version is not a semantic version or the extra CA
+    // file cannot be read.
+    Updater(UpdaterSettings settings, std::string_view product_name, std::string_view current_version, UpdaterOptions options = {});
 
     // The values of the endpoint placeholders "{{target}}" and "{{arch}}".
     static std::string_view target();
     static std::string_view arch();
+    // "<target>-<arch>": the feed's key of this platform's package.
+    static std::string this_platform();
 
     // Asks the endpoints in order until one answers. No update when the feed answers
     // 204 or names a version that is not newer than the running one.
     std::optional<Update> check() const;
-    // Fetches the package and verifies its signature; progress goes to `on_chunk`.
+    // Fetches the package and verifies its signature, which must name this product,
+    // the offered version and this platform; progress goes to `on_chunk`.
     VerifiedPackage download(const Update& update, const ChunkCallback& on_chunk = {}) const;
     // Starts the installer and returns; ending the program is the caller's part.
     void install(const VerifiedPackage& package) const;
@@ -78,6 +82,7 @@ private:
     std::optional<Update> check_endpoint(const std::string& address) const;
 
     UpdaterSettings settings_;
+    std::string product_name_;
     SemanticVersion current_version_;
     UpdaterOptions options_;
     HttpsClient client_;

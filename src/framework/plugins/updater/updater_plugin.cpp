@@ -81,8 +81,9 @@ public:
         // A test feed's own certificate authority; certificate checks stay on.
         if (const char* ca = std::getenv("ORVANE_UPDATER_CA_FILE"); ca && *ca)
             options.extra_ca_file = ca;
-        updater_ = std::make_shared<Updater>(framework::updater::UpdaterSettings::from_json(section->second),
-                                             app.context().config.version.text(), std::move(options));
+        const auto& config = app.context().config;
+        updater_ = std::make_shared<Updater>(framework::updater::UpdaterSettings::from_json(section->second), config.product_name,
+                                             config.version.text(), std::move(options));
         app_.emplace(std::move(app));
     }
 
