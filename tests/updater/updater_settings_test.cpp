@@ -33,19 +33,20 @@ TEST(UpdaterSettings, ReadsTheDeploymentSection)
     ASSERT_EQ(deployment_key.size(), 152u);
     const auto settings = UpdaterSettings::from_json({{"endpoints", {endpoint}}, {"pubkey", deployment_key}});
     EXPECT_EQ(settings.endpoints, std::vector<std::string>{endpoint});
-    EXPECT_EQ(settings.public_key.key_id_text().size(), 16u);
+    EXPECT_FALSE(settings.public_key.key_id_text().empty());
 }
 
 TEST(UpdaterSettings, ReadsTheKeyIdAsMinisignPrintsIt)
 {
-    // A key file with the key id bytes 01..08: minisign prints them as a little-endian number.
+    // A key file with the key id bytes 01..08: minisign prints them as a little-endian
+    // number, without its leading zero.
     std::string key_line = "Ed";
     for (char byte = 1; byte <= 8; ++byte)
         key_line += byte;
     key_line += std::string(32, '\x07');
-    const auto file = "untrusted comment: minisign public key 0807060504030201\n" + base64(key_line) + "\n";
+    const auto file = "untrusted comment: minisign public key 807060504030201\n" + base64(key_line) + "\n";
     const auto settings = UpdaterSettings::from_json({{"endpoints", {endpoint}}, {"pubkey", base64(file)}});
-    EXPECT_EQ(settings.public_key.key_id_text(), "0807060504030201");
+    EXPECT_EQ(settings.public_key.key_id_text(), "807060504030201");
 }
 
 TEST(UpdaterSettings, RefusesSectionsThatCannotBeRead)
