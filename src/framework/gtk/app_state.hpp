@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,8 @@ struct WindowEntry {
     WebKitWebView* view = nullptr;
     g_object_ptr<WebKitUserContentManager> content;
     std::vector<std::function<void(const WindowEvent&)>> handlers;
+    std::uint64_t page = 0; // counts the documents the view has shown
+    bool app_page = false; // the document shown is one of the application's pages
 };
 
 } // namespace gtk

@@ -102,9 +102,13 @@ void AppHandle::unlisten(int listener) const { state_->listeners.erase(listener)
 
 namespace gtk {
 
-// Hands one event to a listener's page through the bridge's own script world.
+// Hands one event to a listener's page through the bridge's own script world. The
+// event is a DOM event that any script of the document could hear, so it goes only
+// into the application's own pages.
 void deliver_event(WindowEntry& window, int callback, const nlohmann::json& event)
 {
+    if (!window.app_page)
+        return;
     const nlohmann::json message{{"callback", callback}, {"payload", event}};
     const std::string detail = nlohmann::json(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)).dump();
     const std::string script = "document.dispatchEvent(new CustomEvent('orvane-host-event', { detail: " + detail + " }));";
@@ -114,10 +118,16 @@ void deliver_event(WindowEntry& window, int callback, const nlohmann::json& even
 
 } // namespace gtk
 
-void AppHandle::call_back(std::string_view label, int callback, const nlohmann::json& payload) const
+PageCallback AppHandle::page_callback(std::string label, int id) const
 {
-    if (auto* window = state_->find_window(label))
-        gtk::deliver_event(*window, callback, payload);
+    const auto* window = state_->find_window(label);
+    return PageCallback{.window_label = std::move(label), .page = window ? window->page : 0, .id = id};
+}
+
+void AppHandle::call_back(const PageCallback& callback, const nlohmann::json& payload) const
+{
+    if (auto* window = state_->find_window(callback.window_label); window && window->page == callback.page)
+        gtk::deliver_event(*window, callback.id, payload);
 }
 
 void AppHandle::emit(const std::string& event, const nlohmann::json& payload, std::optional<std::string> target) const
