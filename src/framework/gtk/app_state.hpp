@@ -68,7 +68,9 @@ void create_web_context(AppState& app);
 void register_asset_scheme(AppState& app, WebKitWebContext* context);
 WebKitUserContentManager* create_bridge(AppState& app);
 void enable_automation(AppState& app);
-WindowEntry& create_window(AppState& app, const WindowConfig& config);
+WindowEntry& create_window(AppState& app, const WindowConfig& requested);
+// The monitor's area on the desktop in physical pixels; GDK gives it in logical ones.
+GdkRectangle physical_area(GdkMonitor* monitor);
 
 inline constexpr const char* app_scheme = "orvane";
 inline constexpr const char* bridge_world = "orvane-bridge";

@@ -37,6 +37,42 @@ std::string page_address(const std::string& url)
     return std::string(app_origin) + (url.front() == '/' ? "" : "/") + url;
 }
 
+// GDK places windows in logical pixels, the physical ones divided by the scale of the
+// monitor that holds them. A corner on no monitor maps with the primary monitor's scale.
+WindowConfig in_logical_pixels(WindowConfig config)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!config.physical_pixels || !display)
+        return config;
+    const auto holds_corner = [&config](GdkMonitor* monitor) {
+        const GdkRectangle area = physical_area(monitor);
+        return config.x && config.y && *config.x >= area.x && *config.x < area.x + area.width && *config.y >= area.y &&
+               *config.y < area.y + area.height;
+    };
+    GdkMonitor* holder = nullptr;
+    for (int i = 0; i < gdk_display_get_n_monitors(display) && !holder; ++i)
+        if (holds_corner(gdk_display_get_monitor(display, i)))
+            holder = gdk_display_get_monitor(display, i);
+    if (!holder)
+        holder = gdk_display_get_primary_monitor(display);
+    if (!holder && gdk_display_get_n_monitors(display) > 0)
+        holder = gdk_display_get_monitor(display, 0);
+    if (!holder)
+        return config;
+    GdkRectangle area;
+    gdk_monitor_get_geometry(holder, &area);
+    const int scale = gdk_monitor_get_scale_factor(holder);
+    if (config.x && config.y) {
+        config.x = area.x + (*config.x - area.x * scale) / scale;
+        config.y = area.y + (*config.y - area.y * scale) / scale;
+    }
+    // Rounded up, so that a window sized to its monitor still covers it.
+    config.width = (config.width + scale - 1) / scale;
+    config.height = (config.height + scale - 1) / scale;
+    config.physical_pixels = false;
+    return config;
+}
+
 // Full screen on the monitor that holds the window's requested corner.
 void fullscreen_where_placed(GtkWindow* window, const WindowConfig& config)
 {
@@ -82,8 +118,9 @@ void delete_window_context(gpointer data, GClosure*) { delete static_cast<Window
 
 } // namespace
 
-WindowEntry& create_window(AppState& app, const WindowConfig& config)
+WindowEntry& create_window(AppState& app, const WindowConfig& requested)
 {
+    const WindowConfig config = in_logical_pixels(requested);
     if (config.label.empty())
         throw std::runtime_error("a window needs a label");
     if (app.find_window(config.label))

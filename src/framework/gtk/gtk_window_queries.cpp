@@ -4,20 +4,26 @@
 
 namespace till::framework {
 
-namespace {
-
-MonitorInfo describe(GdkMonitor* monitor)
+GdkRectangle gtk::physical_area(GdkMonitor* monitor)
 {
     GdkRectangle area;
     gdk_monitor_get_geometry(monitor, &area);
     const int scale = gdk_monitor_get_scale_factor(monitor);
+    return GdkRectangle{area.x * scale, area.y * scale, area.width * scale, area.height * scale};
+}
+
+namespace {
+
+MonitorInfo describe(GdkMonitor* monitor)
+{
+    const GdkRectangle area = gtk::physical_area(monitor);
     const char* model = gdk_monitor_get_model(monitor);
     return MonitorInfo{.name = model ? model : "",
-                       .x = area.x * scale,
-                       .y = area.y * scale,
-                       .width = area.width * scale,
-                       .height = area.height * scale,
-                       .scale_factor = static_cast<double>(scale)};
+                       .x = area.x,
+                       .y = area.y,
+                       .width = area.width,
+                       .height = area.height,
+                       .scale_factor = static_cast<double>(gdk_monitor_get_scale_factor(monitor))};
 }
 
 } // namespace
