@@ -23,6 +23,9 @@ struct WindowConfig {
     int width = 800;
     int height = 600;
     std::optional<int> x, y; // placed by the system when absent
+    // Page script gives x, y, width and height in physical pixels, as the monitor list
+    // has them; the packaged configuration's windows are in logical pixels.
+    bool physical_pixels = false;
     std::optional<std::string> parent; // label of the window this one belongs to
     bool create = true;
     bool resizable = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,14 @@ struct MonitorInfo {
     std::string name;
     int x = 0, y = 0, width = 0, height = 0; // physical pixels
     double scale_factor = 1;
+};
+
+// A callback that page script registered in one page of a window. It goes with that
+// page: once the window shows another document, nothing reaches it any more.
+struct PageCallback {
+    std::string window_label;
+    std::uint64_t page = 0; // which of the window's documents registered it
+    int id = 0;
 };
 
 struct WindowInfo {
@@ -59,12 +68,16 @@ public:
     void toggle_maximize(std::string_view label) const;
     void toggle_devtools(std::string_view label) const;
 
-    // Page-script event listeners. A listener belongs to the page of `owner` and
-    // hears events of that name emitted to every window, or to its target label.
+    // Page-script event listeners. A listener belongs to the page `owner` shows now,
+    // and hears events of that name emitted to every window, or to its target label.
+    // Events and callbacks reach only the application's own pages; a window's
+    // listeners go when it shows another document.
     int listen(const std::string& event, const std::string& owner, std::optional<std::string> target, int callback) const;
     void unlisten(int listener) const;
-    // Hands `payload` to one callback that page script registered in `label`'s page.
-    void call_back(std::string_view label, int callback, const nlohmann::json& payload) const;
+    // Callback `id` of the page that `label` shows now.
+    PageCallback page_callback(std::string label, int id) const;
+    // Hands `payload` to the callback, while its page is still shown.
+    void call_back(const PageCallback& callback, const nlohmann::json& payload) const;
     // Delivers `payload` to the listeners of `event`; with a target only to those
     // that listen for that label (or for any).
     void emit(const std::string& event, const nlohmann::json& payload, std::optional<std::string> target = std::nullopt) const;

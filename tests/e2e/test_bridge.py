@@ -4,13 +4,13 @@ import http.server
 import threading
 import unittest
 
-from till_harness import TILL, Display, Till, WebDriver, quietly, wait_for
+from till_harness import TILL, Display, PageHandler, Till, WebDriver, quietly, wait_for
 
 
 DOMAIN = "velmora.bet"
 
 
-class OutsidePage(http.server.BaseHTTPRequestHandler):
+class OutsidePage(PageHandler):
     def do_GET(self):
         if self.path.startswith("/redirect"):
             self.send_response(302)
@@ -19,14 +19,11 @@ class OutsidePage(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             return
         body = b"<!doctype html><title>outside</title><p>not the till</p>"
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
+        if self.path.startswith("/listening"):
+            # What any script of an outside page could do: hear the DOM event the bridge's relay uses.
+            body += (b"<script>window.heard = [];"
+                     b"document.addEventListener('orvane-host-event', (e) => window.heard.push(e.detail));</script>")
+        self.send_page(body)
 
 
 class Bridge(unittest.TestCase):
@@ -73,6 +70,72 @@ class Bridge(unittest.TestCase):
             self.driver.command("POST", "/url", {"url": "orvane://localhost/"})
         wait_for(lambda: quietly(lambda: self.driver.execute("return typeof window.__HOST__")) == "object", what="the till again")
         self.assertEqual(self.driver.invoke("greet", {"name": "de vuelta"})[0], "ok")
+
+    LISTEN = ("const done = arguments[arguments.length - 1];"
+              "window.heard = window.heard || [];"
+              "const id = window.__HOST__.registerCallback((event) => window.heard.push(event));"
+              "window.__HOST__.invoke('plugin:event|listen', {event: arguments[0], handler: id})"
+              ".then(() => done(id), (e) => done(String(e)));")
+
+    def show(self, handle):
+        self.driver.command("POST", "/window", {"handle": handle})
+
+    def load(self, url, ready):
+        self.driver.command("POST", "/url", {"url": url})
+        wait_for(lambda: quietly(lambda: self.driver.execute(ready)), what=url)
+
+    def emit_from(self, handle, *events):
+        """Emits each event to every window and to main, from the page of `handle`."""
+        self.show(handle)
+        for event in events:
+            self.assertEqual(self.driver.invoke("plugin:event|emit", {"event": event, "payload": "for all"}), ["ok", None])
+            self.assertEqual(self.driver.invoke("plugin:event|emit_to", {"event": event, "target": {"label": "main"},
+                                                                         "payload": "for main"}), ["ok", None])
+        self.show(self.main_handle)
+
+    def heard_two(self, script):
+        """What the page heard once it has heard two events (emit and emit_to), or more."""
+        def two_or_more():
+            seen = self.driver.execute(script)
+            return seen if len(seen) >= 2 else None
+
+        return wait_for(two_or_more, what="the events")
+
+    def test_host_events_reach_only_the_applications_own_pages(self):
+        server = http.server.HTTPServer(("127.0.0.1", 0), OutsidePage)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.shutdown)
+        answer = self.driver.invoke("plugin:webview|create_webview_window",
+                                    {"options": {"label": "emitter", "url": "/monitors", "focus": False}})
+        self.assertEqual(answer, ["ok", None])
+        self.addCleanup(self.close_from_main, "emitter")
+        emitter = wait_for(lambda: [h for h in self.driver.command("GET", "/window/handles") if h != self.main_handle],
+                           what="the emitting window")[0]
+        self.show(emitter)
+        wait_for(lambda: quietly(lambda: self.driver.execute("return typeof window.__HOST__")) == "object", what="its bridge")
+        self.show(self.main_handle)
+        app_ready = "return typeof window.__HOST__ === 'object'"
+        heard = "return window.heard.map((e) => [e.event, e.payload])"
+
+        old_callback = self.driver.execute_async(self.LISTEN, "ping")
+        self.assertIsInstance(old_callback, int)
+        self.emit_from(emitter, "ping")
+        self.assertEqual(self.heard_two(heard), [["ping", "for all"], ["ping", "for main"]])
+
+        self.addCleanup(self.load, "orvane://localhost/", app_ready)
+        self.load(f"http://127.0.0.1:{server.server_port}/listening", "return document.title === 'outside'")
+        self.emit_from(emitter, "ping")
+        self.assertEqual(self.driver.execute("return window.heard"), [])
+
+        # Back on an application page: the old listener is gone even where its callback number is taken again.
+        self.load("orvane://localhost/", app_ready)
+        self.driver.execute("window.stale = [];"
+                            "while (window.__HOST__.registerCallback((e) => window.stale.push(e)) < arguments[0]);",
+                            old_callback)
+        self.assertIsInstance(self.driver.execute_async(self.LISTEN, "pong"), int)
+        self.emit_from(emitter, "ping", "pong")
+        self.assertEqual(self.heard_two(heard), [["pong", "for all"], ["pong", "for main"]])
+        self.assertEqual(self.driver.execute("return window.stale"), [])
 
     def test_unknown_host_commands_are_answered_as_not_found(self):
         self.assertEqual(self.driver.invoke("Greet", {"name": "x"}), ["error", "command Greet not found"])

@@ -13,10 +13,10 @@ FIRST, SECOND = LAYOUT
 TELEVISION_PAGE = "/orvane/vistel/games/keno/keno4min"
 
 
-def record(name, monitor):
-    """The monitor as the framework describes it to page script."""
+def record(name, monitor, scale=1):
+    """The monitor as the framework describes it to page script: physical pixels, whatever the scale."""
     return {"name": name, "position": {"x": monitor.x, "y": monitor.y},
-            "size": {"width": monitor.width, "height": monitor.height}, "scaleFactor": 1}
+            "size": {"width": monitor.width, "height": monitor.height}, "scaleFactor": scale}
 
 
 def settled(read, expected, timeout=10.0):
@@ -30,11 +30,14 @@ def settled(read, expected, timeout=10.0):
 
 
 class TwoMonitors(unittest.TestCase):
+    SCALE = 1
+    TILL_ENV = {}
+
     @classmethod
     def setUpClass(cls):
         cls.display = Display(LAYOUT)
         try:
-            cls.till = Till(TILL, cls.display, automation=True)
+            cls.till = Till(TILL, cls.display, automation=True, env=cls.TILL_ENV)
             cls.main_window = wait_for(cls.display.windows, what="the main window")[0][0]
             cls.driver = WebDriver(cls.till)
             wait_for(lambda: cls.driver.execute("return document.readyState") == "complete", what="the start page")
@@ -55,10 +58,10 @@ class TwoMonitors(unittest.TestCase):
 
     def test_lists_every_monitor_by_output_name_with_its_place_and_size(self):
         self.assertEqual(self.driver.invoke("plugin:window|available_monitors"),
-                         ["ok", [record("DUMMY0", FIRST), record("DUMMY1", SECOND)]])
+                         ["ok", [record("DUMMY0", FIRST, self.SCALE), record("DUMMY1", SECOND, self.SCALE)]])
 
     def test_the_main_window_is_on_the_first_monitor(self):
-        self.assertEqual(self.driver.invoke("plugin:window|current_monitor"), ["ok", record("DUMMY0", FIRST)])
+        self.assertEqual(self.driver.invoke("plugin:window|current_monitor"), ["ok", record("DUMMY0", FIRST, self.SCALE)])
         x, y, width, height = self.display.placement(self.main_window)
         self.assertTrue(FIRST.x <= x and x + width <= FIRST.x + FIRST.width, (x, width))
         self.assertTrue(FIRST.y <= y and y + height <= FIRST.y + FIRST.height, (y, height))
@@ -88,8 +91,27 @@ class TwoMonitors(unittest.TestCase):
                     self.close_if_open(label)
                 self.assertEqual(self.display.placement(self.main_window), main_before)
                 self.assertEqual(self.driver.invoke("plugin:window|is_fullscreen", {"label": "main"}), ["ok", False])
-                self.assertEqual(self.driver.invoke("plugin:window|current_monitor"), ["ok", record("DUMMY0", FIRST)])
+                self.assertEqual(self.driver.invoke("plugin:window|current_monitor"), ["ok", record("DUMMY0", FIRST, self.SCALE)])
                 self.assertEqual(self.driver.invoke("greet", {"name": "caja"})[0], "ok")
+
+    def test_a_window_asked_for_a_place_on_the_second_monitor_opens_there_at_its_size(self):
+        asked = {"x": SECOND.x + 300, "y": SECOND.y + 200, "width": 400, "height": 300}
+        answer = self.driver.invoke("plugin:webview|create_webview_window",
+                                    {"options": {"label": "placed", "url": "/monitors?monitor=2", "focus": False, **asked}})
+        self.assertEqual(answer, ["ok", None])
+        self.addCleanup(self.close_if_open, "placed")
+        window = wait_for(lambda: [w for w, _ in self.display.windows() if w != self.main_window], what="the window")[0]
+
+        def at_its_size():
+            placement = self.display.placement(window)
+            return placement if placement[2:] == (400, 300) else None
+
+        x, y, width, height = wait_for(at_its_size, what="the window at its size")
+        # The window manager may move the window by its frame, never off the monitor.
+        self.assertTrue(SECOND.x <= x and x + width <= SECOND.x + SECOND.width, (x, width))
+        self.assertTrue(SECOND.y <= y and y + height <= SECOND.y + SECOND.height, (y, height))
+        self.assertEqual(self.driver.invoke("plugin:window|inner_size", {"label": "placed"}),
+                         ["ok", {"width": 400, "height": 300}])
 
     def check_full_screen(self, name, monitor, label, options):
         answer = self.driver.invoke("plugin:webview|create_webview_window",
@@ -104,7 +126,7 @@ class TwoMonitors(unittest.TestCase):
                          ["ok", {"x": monitor.x, "y": monitor.y}])
         self.assertEqual(self.driver.invoke("plugin:window|inner_size", {"label": label}),
                          ["ok", {"width": monitor.width, "height": monitor.height}])
-        self.assertEqual(self.current_monitor_seen_from_the_other_window(), ["ok", record(name, monitor)])
+        self.assertEqual(self.current_monitor_seen_from_the_other_window(), ["ok", record(name, monitor, self.SCALE)])
 
         self.driver.command("POST", "/window", {"handle": self.main_handle})
         self.assertEqual(self.driver.invoke("plugin:window|close", {"label": label}), ["ok", None])
@@ -127,6 +149,14 @@ class TwoMonitors(unittest.TestCase):
         if label in self.driver.invoke("plugin:window|get_all_windows")[1]:
             self.driver.invoke("plugin:window|close", {"label": label})
             wait_for(lambda: len(self.display.windows()) == 1, what="the window to go")
+
+
+class TwoMonitorsAtScaleTwo(TwoMonitors):
+    """The same desktop with GTK drawing every logical pixel as two by two: page script still
+    gives and gets physical pixels, and each window opens on the monitor it was asked for."""
+
+    SCALE = 2
+    TILL_ENV = {"GDK_SCALE": "2"}
 
 
 if __name__ == "__main__":

@@ -1,9 +1,11 @@
 """Start-up and the main window's life, with the real executable."""
 
+import http.server
 import os
+import threading
 import unittest
 
-from till_harness import TILL, Display, Till, WebDriver, wait_for
+from till_harness import TILL, Display, PageHandler, Till, WebDriver, quietly, wait_for
 
 VARIANTS = os.environ.get("TILL_E2E_BIN", "../../build/tests/e2e")
 
@@ -57,6 +59,41 @@ class NormalStart(unittest.TestCase):
         driver.exit_till(7)
         code, _, _ = self.till.wait()
         self.assertEqual(code, 7)
+
+
+class LanguageHeard(PageHandler):
+    """A page that keeps the languages the web view asked for."""
+
+    def do_GET(self):
+        self.server.languages = self.headers.get("Accept-Language")
+        self.send_page(b"<!doctype html><title>heard</title>")
+
+
+class SpanishWebView(unittest.TestCase):
+    """The shop is Colombian: page script formats in es-CO on a machine of any locale."""
+
+    SEEN = ("return [navigator.language, Intl.DateTimeFormat().resolvedOptions().locale,"
+            " Intl.NumberFormat().resolvedOptions().locale, (50075).toLocaleString(),"
+            " new Date(2026, 11, 16).toLocaleDateString()]")
+
+    def test_pages_see_colombian_spanish_whatever_the_process_locale(self):
+        server = http.server.HTTPServer(("127.0.0.1", 0), LanguageHeard)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.shutdown)
+        for process_locale in ("C", "en_US.UTF-8"):
+            with self.subTest(process_locale=process_locale):
+                display = Display()
+                self.addCleanup(display.stop)
+                till = Till(TILL, display, automation=True, env={"LANG": process_locale, "LC_ALL": process_locale})
+                self.addCleanup(till.stop)
+                driver = WebDriver(till)
+                self.addCleanup(driver.stop)
+                wait_for(lambda: quietly(lambda: driver.execute("return document.readyState")) == "complete", what="the start page")
+                self.assertEqual(driver.execute(self.SEEN), ["es-CO", "es-CO", "es-CO", "50.075", "16/12/2026"])
+                server.languages = None
+                driver.command("POST", "/url", {"url": f"http://127.0.0.1:{server.server_port}/"})
+                wait_for(lambda: server.languages, what="the page's request")
+                self.assertEqual(server.languages.replace(" ", ""), "es-CO,es;q=0.90")
 
 
 class BrokenBuilds(unittest.TestCase):

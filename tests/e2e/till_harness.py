@@ -7,6 +7,7 @@ adds the peers of a signed-in till: the back-office simulator and an SNTP server
 """
 
 import base64
+import http.server
 import json
 import os
 import shutil
@@ -26,6 +27,20 @@ OUTPUT = os.environ.get("TILL_E2E_OUTPUT", os.path.join(BUILD, "e2e-output"))
 # The port the front end of a default build talks to; a build for another address names its own.
 SIMULATOR_PORT = int(os.environ.get("TILL_SIMULATOR_PORT", "8787"))
 ENTER = "\ue007"  # the Enter key, as WebDriver names it
+
+
+class PageHandler(http.server.BaseHTTPRequestHandler):
+    """Answers a loopback web server's requests with HTML pages, and logs nothing."""
+
+    def send_page(self, body):
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
 
 
 def free_port():

@@ -29,6 +29,7 @@ std::variant<WindowConfig, std::string> read_window_options(const nlohmann::json
         return invalid_argument(command, "label", "a label of ASCII letters, digits, '-', '/', ':' and '_'");
     WindowConfig config;
     config.label = *label;
+    config.physical_pixels = true;
     config.title = context.config.product_name;
     config.url = string_arg(options, "url").value_or("index.html");
     if (config.url.find("://") != std::string::npos && !config.url.starts_with("orvane://localhost/"))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,8 @@ struct WindowEntry {
     WebKitWebView* view = nullptr;
     g_object_ptr<WebKitUserContentManager> content;
     std::vector<std::function<void(const WindowEvent&)>> handlers;
+    std::uint64_t page = 0; // counts the documents the view has shown
+    bool app_page = false; // the document shown is one of the application's pages
 };
 
 } // namespace gtk
@@ -65,7 +68,9 @@ void create_web_context(AppState& app);
 void register_asset_scheme(AppState& app, WebKitWebContext* context);
 WebKitUserContentManager* create_bridge(AppState& app);
 void enable_automation(AppState& app);
-WindowEntry& create_window(AppState& app, const WindowConfig& config);
+WindowEntry& create_window(AppState& app, const WindowConfig& requested);
+// The monitor's area on the desktop in physical pixels; GDK gives it in logical ones.
+GdkRectangle physical_area(GdkMonitor* monitor);
 
 inline constexpr const char* app_scheme = "orvane";
 inline constexpr const char* bridge_world = "orvane-bridge";

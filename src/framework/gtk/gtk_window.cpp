@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include "framework/bridge.hpp"
 #include "framework/gtk/app_state.hpp"
 
 namespace till::framework::gtk {
@@ -36,6 +37,42 @@ std::string page_address(const std::string& url)
     return std::string(app_origin) + (url.front() == '/' ? "" : "/") + url;
 }
 
+// GDK places windows in logical pixels, the physical ones divided by the scale of the
+// monitor that holds them. A corner on no monitor maps with the primary monitor's scale.
+WindowConfig in_logical_pixels(WindowConfig config)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!config.physical_pixels || !display)
+        return config;
+    const auto holds_corner = [&config](GdkMonitor* monitor) {
+        const GdkRectangle area = physical_area(monitor);
+        return config.x && config.y && *config.x >= area.x && *config.x < area.x + area.width && *config.y >= area.y &&
+               *config.y < area.y + area.height;
+    };
+    GdkMonitor* holder = nullptr;
+    for (int i = 0; i < gdk_display_get_n_monitors(display) && !holder; ++i)
+        if (holds_corner(gdk_display_get_monitor(display, i)))
+            holder = gdk_display_get_monitor(display, i);
+    if (!holder)
+        holder = gdk_display_get_primary_monitor(display);
+    if (!holder && gdk_display_get_n_monitors(display) > 0)
+        holder = gdk_display_get_monitor(display, 0);
+    if (!holder)
+        return config;
+    GdkRectangle area;
+    gdk_monitor_get_geometry(holder, &area);
+    const int scale = gdk_monitor_get_scale_factor(holder);
+    if (config.x && config.y) {
+        config.x = area.x + (*config.x - area.x * scale) / scale;
+        config.y = area.y + (*config.y - area.y * scale) / scale;
+    }
+    // Rounded up, so that a window sized to its monitor still covers it.
+    config.width = (config.width + scale - 1) / scale;
+    config.height = (config.height + scale - 1) / scale;
+    config.physical_pixels = false;
+    return config;
+}
+
 // Full screen on the monitor that holds the window's requested corner.
 void fullscreen_where_placed(GtkWindow* window, const WindowConfig& config)
 {
@@ -50,10 +87,40 @@ void fullscreen_where_placed(GtkWindow* window, const WindowConfig& config)
             gtk_window_fullscreen_on_monitor(window, gtk_window_get_screen(window), i);
 }
 
+struct WindowContext {
+    AppState* app;
+    std::string label;
+};
+
+void drop_listeners(AppState& app, const std::string& owner)
+{
+    std::erase_if(app.listeners, [&](const auto& listener) { return listener.second.owner == owner; });
+}
+
+// A new document in the view: what the last one listened for goes with it, and host
+// events reach the new one only when it is an application page, which registers its own.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+{
+    if (event != WEBKIT_LOAD_COMMITTED)
+        return;
+    const auto* context = static_cast<WindowContext*>(data);
+    AppState& app = *context->app;
+    WindowEntry* entry = app.find_window(context->label);
+    if (!entry)
+        return;
+    const char* address = webkit_web_view_get_uri(view);
+    ++entry->page;
+    entry->app_page = address && is_local_page(address);
+    drop_listeners(app, context->label);
+}
+
+void delete_window_context(gpointer data, GClosure*) { delete static_cast<WindowContext*>(data); }
+
 } // namespace
 
-WindowEntry& create_window(AppState& app, const WindowConfig& config)
+WindowEntry& create_window(AppState& app, const WindowConfig& requested)
 {
+    const WindowConfig config = in_logical_pixels(requested);
     if (config.label.empty())
         throw std::runtime_error("a window needs a label");
     if (app.find_window(config.label))
@@ -94,23 +161,20 @@ WindowEntry& create_window(AppState& app, const WindowConfig& config)
                      }),
                      entry.get());
 
-    struct DestroyContext {
-        AppState* app;
-        std::string label;
-    };
+    g_signal_connect_data(view, "load-changed", G_CALLBACK(on_load_changed), new WindowContext{&app, config.label}, delete_window_context,
+                          G_CONNECT_DEFAULT);
     g_signal_connect_data(
         window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-            auto* context = static_cast<DestroyContext*>(data);
+            auto* context = static_cast<WindowContext*>(data);
             AppState& state = *context->app;
             if (auto it = state.windows.find(context->label); it != state.windows.end()) {
                 emit_event(*it->second, WindowEventKind::destroyed);
                 state.windows.erase(it);
             }
-            std::erase_if(state.listeners, [&](const auto& listener) { return listener.second.owner == context->label; });
+            drop_listeners(state, context->label);
             AppHandle(state.shared_from_this()).emit(window_destroyed_event, nlohmann::json(context->label), context->label);
         }),
-        new DestroyContext{&app, config.label}, +[](gpointer data, GClosure*) { delete static_cast<DestroyContext*>(data); },
-        G_CONNECT_DEFAULT);
+        new WindowContext{&app, config.label}, delete_window_context, G_CONNECT_DEFAULT);
 
     WindowEntry& result = *entry;
     app.windows.emplace(config.label, std::move(entry));

@@ -4,20 +4,26 @@
 
 namespace till::framework {
 
-namespace {
-
-MonitorInfo describe(GdkMonitor* monitor)
+GdkRectangle gtk::physical_area(GdkMonitor* monitor)
 {
     GdkRectangle area;
     gdk_monitor_get_geometry(monitor, &area);
     const int scale = gdk_monitor_get_scale_factor(monitor);
+    return GdkRectangle{area.x * scale, area.y * scale, area.width * scale, area.height * scale};
+}
+
+namespace {
+
+MonitorInfo describe(GdkMonitor* monitor)
+{
+    const GdkRectangle area = gtk::physical_area(monitor);
     const char* model = gdk_monitor_get_model(monitor);
     return MonitorInfo{.name = model ? model : "",
-                       .x = area.x * scale,
-                       .y = area.y * scale,
-                       .width = area.width * scale,
-                       .height = area.height * scale,
-                       .scale_factor = static_cast<double>(scale)};
+                       .x = area.x,
+                       .y = area.y,
+                       .width = area.width,
+                       .height = area.height,
+                       .scale_factor = static_cast<double>(gdk_monitor_get_scale_factor(monitor))};
 }
 
 } // namespace
@@ -102,9 +108,13 @@ void AppHandle::unlisten(int listener) const { state_->listeners.erase(listener)
 
 namespace gtk {
 
-// Hands one event to a listener's page through the bridge's own script world.
+// Hands one event to a listener's page through the bridge's own script world. The
+// event is a DOM event that any script of the document could hear, so it goes only
+// into the application's own pages.
 void deliver_event(WindowEntry& window, int callback, const nlohmann::json& event)
 {
+    if (!window.app_page)
+        return;
     const nlohmann::json message{{"callback", callback}, {"payload", event}};
     const std::string detail = nlohmann::json(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)).dump();
     const std::string script = "document.dispatchEvent(new CustomEvent('orvane-host-event', { detail: " + detail + " }));";
@@ -114,10 +124,16 @@ void deliver_event(WindowEntry& window, int callback, const nlohmann::json& even
 
 } // namespace gtk
 
-void AppHandle::call_back(std::string_view label, int callback, const nlohmann::json& payload) const
+PageCallback AppHandle::page_callback(std::string label, int id) const
 {
-    if (auto* window = state_->find_window(label))
-        gtk::deliver_event(*window, callback, payload);
+    const auto* window = state_->find_window(label);
+    return PageCallback{.window_label = std::move(label), .page = window ? window->page : 0, .id = id};
+}
+
+void AppHandle::call_back(const PageCallback& callback, const nlohmann::json& payload) const
+{
+    if (auto* window = state_->find_window(callback.window_label); window && window->page == callback.page)
+        gtk::deliver_event(*window, callback.id, payload);
 }
 
 void AppHandle::emit(const std::string& event, const nlohmann::json& payload, std::optional<std::string> target) const

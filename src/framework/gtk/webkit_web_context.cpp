@@ -26,6 +26,11 @@ void create_web_context(AppState& app)
     app.web_context = g_object_ptr<WebKitWebContext>::adopt(
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(), nullptr)));
 
+    // The shop is Colombian: pages format numbers and dates, and ask servers, in its
+    // Spanish whatever the machine's locale.
+    const gchar* const languages[] = {"es-CO", "es", nullptr};
+    webkit_web_context_set_preferred_languages(app.web_context.get(), languages);
+
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(app.web_context.get());
     webkit_security_manager_register_uri_scheme_as_secure(security, app_scheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, app_scheme);

@@ -133,9 +133,9 @@ private:
     {
         if (!callback)
             return [](const nlohmann::json&) {};
-        return [app = *app_, label, id = static_cast<int>(*callback)](const nlohmann::json& event) {
+        return [app = *app_, target = app_->page_callback(label, static_cast<int>(*callback))](const nlohmann::json& event) {
             // Page script is reached from the main thread only.
-            dispatch_to_main([app, label, id, event] { app.call_back(label, id, event); });
+            dispatch_to_main([app, target, event] { app.call_back(target, event); });
         };
     }
 
