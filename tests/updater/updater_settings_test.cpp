@@ -38,14 +38,15 @@ TEST(UpdaterSettings, ReadsTheDeploymentSection)
 
 TEST(UpdaterSettings, ReadsTheKeyIdAsMinisignPrintsIt)
 {
-    // A key file with the key id bytes 01..08: minisign prints them as a little-endian number.
+    // A key file with the key id bytes 01..08: minisign prints them as a little-endian
+    // number, without its leading zero.
     std::string key_line = "Ed";
     for (char byte = 1; byte <= 8; ++byte)
         key_line += byte;
     key_line += std::string(32, '\x07');
-    const auto file = "untrusted comment: minisign public key 0807060504030201\n" + base64(key_line) + "\n";
+    const auto file = "untrusted comment: minisign public key 807060504030201\n" + base64(key_line) + "\n";
     const auto settings = UpdaterSettings::from_json({{"endpoints", {endpoint}}, {"pubkey", base64(file)}});
-    EXPECT_EQ(settings.public_key.key_id_text(), "0807060504030201");
+    EXPECT_EQ(settings.public_key.key_id_text(), "807060504030201");
 }
 
 TEST(UpdaterSettings, RefusesSectionsThatCannotBeRead)

@@ -1,6 +1,7 @@
 #include "framework/plugins/updater/minisign_key.hpp"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -122,13 +123,13 @@ MinisignKey MinisignKey::from_base64_key_file(std::string_view base64_text)
 
 std::string MinisignKey::key_id_text(const KeyId& id)
 {
-    // minisign prints the key id as a little-endian 64-bit number.
-    std::string text;
-    for (auto byte = id.rbegin(); byte != id.rend(); ++byte) {
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02X", *byte);
-        text += hex;
-    }
+    // minisign prints the key id as a little-endian 64-bit number, in hex without
+    // leading zeros.
+    std::uint64_t number = 0;
+    for (auto byte = id.rbegin(); byte != id.rend(); ++byte)
+        number = number << 8 | *byte;
+    char text[17];
+    std::snprintf(text, sizeof text, "%" PRIX64, number);
     return text;
 }
 
