@@ -67,6 +67,28 @@ TEST_F(MinisignSignatures, ReadsTheKeyIdThatMinisignPrints)
     EXPECT_EQ(key_file.substr(0, key_file.find('\n')), "untrusted comment: minisign public key " + key.key_id_text());
 }
 
+struct KeyIdCase {
+    std::string bytes; // as the key file holds them, least significant first
+    std::string text;
+};
+
+class KeyIdText : public testing::TestWithParam<KeyIdCase> {};
+
+// minisign drops the leading zeros of the number: one key in sixteen has fewer digits.
+TEST_P(KeyIdText, IsTheNumberAsMinisignPrintsIt)
+{
+    const auto& [id, text] = GetParam();
+    const auto key_line = base64_encode("Ed" + id + std::string(32, '\x5a'));
+    const auto key_file = base64_encode("untrusted comment: minisign public key " + text + "\n" + key_line + "\n");
+    EXPECT_EQ(MinisignKey::from_base64_key_file(key_file).key_id_text(), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyIds, KeyIdText, testing::Values(
+    KeyIdCase{std::string("\xa6\xb8\x99\x91\x13\xe6\x76\x40", 8), "4076E6139199B8A6"},
+    KeyIdCase{std::string("\x50\xc5\x03\xb7\x1a\xb3\x1d\x07", 8), "71DB31AB703C550"},
+    KeyIdCase{std::string("\x01\x00\x00\x00\x00\x00\x00\x00", 8), "1"},
+    KeyIdCase{std::string(8, '\0'), "0"}));
+
 TEST_F(MinisignSignatures, RefusesATamperedPackage)
 {
     const auto signature = ours.sign(package);

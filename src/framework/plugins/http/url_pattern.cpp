@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ranges>
 
 #include "framework/plugins/http/http_error.hpp"
 
@@ -22,12 +21,7 @@ bool is_well_formed_host(std::string_view host) {
     if (host.starts_with('[')) {
         return host.ends_with(']');
     }
-    for (const auto label : host | std::views::split('.')) {
-        if (std::ranges::empty(label)) {
-            return false;
-        }
-    }
-    return !host.empty();
+    return !host.empty() && !host.starts_with('.') && !host.ends_with('.') && host.find("..") == std::string_view::npos;
 }
 
 } // namespace

@@ -17,7 +17,7 @@ public:
     // then the key line). Throws UpdaterError.
     static MinisignKey from_base64_key_file(std::string_view base64_text);
 
-    // The key id as minisign prints it: 16 upper-case hex digits.
+    // The key id as minisign prints it: upper-case hex digits, no leading zeros.
     std::string key_id_text() const;
 
     // Throws UpdaterError saying why, unless `signature_base64` (the standard base64
