@@ -24,18 +24,40 @@ export function near_view(node: Element): boolean {
 }
 
 /**
- * Calls `onnear` whenever the node comes within the look-ahead margin of the visible area. A node
- * that stays near reports nothing more: its owner asks again when what lies before it changes.
+ * Calls `onnear` whenever the node comes within the look-ahead margin of the visible area: when a
+ * change of layout brings it there, and on every scroll that leaves it there. The scroll is
+ * needed besides the observer: rows that arrive while the operator keeps scrolling to the end may
+ * be drawn and scrolled past between two of the observer's samples, so that it never sees the
+ * node leave and come back. A node that stays near without a scroll reports nothing more: its
+ * owner asks again when what lies before it changes.
  */
 export const end_of_list: Action<Element, () => void> = (node, onnear) => {
+	const root = scroll_container(node);
 	const observer = new IntersectionObserver(
 		(entries) => {
 			if (entries.some((entry) => entry.isIntersecting)) onnear();
 		},
-		{ root: scroll_container(node), rootMargin: `${LOOK_AHEAD_PX}px`, threshold: 0 }
+		{ root, rootMargin: `${LOOK_AHEAD_PX}px`, threshold: 0 }
 	);
 	observer.observe(node);
-	return { destroy: () => observer.disconnect() };
+	// One measure per frame however many scroll events the frame brings.
+	let frame = 0;
+	const on_scroll = () => {
+		if (frame !== 0) return;
+		frame = requestAnimationFrame(() => {
+			frame = 0;
+			if (near_view(node)) onnear();
+		});
+	};
+	const scrolled = root ?? window;
+	scrolled.addEventListener('scroll', on_scroll, { passive: true });
+	return {
+		destroy: () => {
+			observer.disconnect();
+			scrolled.removeEventListener('scroll', on_scroll);
+			cancelAnimationFrame(frame);
+		}
+	};
 };
 
 /**

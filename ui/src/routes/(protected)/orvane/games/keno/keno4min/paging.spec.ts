@@ -27,13 +27,25 @@ describe('the end of the list watching the visible area', () => {
 	let observers: FakeObserver[];
 
 	// The end of the list inside a scrolling frame, 400 px high from 100 px down the window.
-	const frame = { parentElement: null, overflowY: 'auto', getBoundingClientRect: () => ({ top: 100, bottom: 500 }) };
+	const listeners = new Map<string, () => void>();
+	const frame = {
+		parentElement: null,
+		overflowY: 'auto',
+		getBoundingClientRect: () => ({ top: 100, bottom: 500 }),
+		addEventListener: (type: string, listener: () => void) => listeners.set(type, listener),
+		removeEventListener: (type: string) => listeners.delete(type)
+	};
 	const table_box = { parentElement: frame, overflowY: 'visible' };
 	let end_top = 0;
 	const end = { parentElement: table_box, getBoundingClientRect: () => ({ top: end_top, bottom: end_top + 1 }) };
 	const node = end as unknown as Element;
 
 	beforeAll(() => {
+		vi.stubGlobal('requestAnimationFrame', (run: () => void) => {
+			run();
+			return 0;
+		});
+		vi.stubGlobal('cancelAnimationFrame', () => {});
 		vi.stubGlobal(
 			'getComputedStyle',
 			(node: { overflowY: string }) => ({ overflowY: node.overflowY }) as CSSStyleDeclaration
@@ -70,6 +82,21 @@ describe('the end of the list watching the visible area', () => {
 		expect(onnear).toHaveBeenCalledTimes(1);
 		action.destroy!();
 		expect(observer!.disconnected).toBe(true);
+		expect(listeners.has('scroll')).toBe(false);
+	});
+
+	it('every scroll of the frame that leaves it near reports, however the observer saw it', () => {
+		observers = [];
+		const onnear = vi.fn();
+		const action = end_of_list(node, onnear)!;
+		end_top = 2000;
+		listeners.get('scroll')!();
+		expect(onnear).not.toHaveBeenCalled();
+		end_top = 480;
+		listeners.get('scroll')!();
+		listeners.get('scroll')!();
+		expect(onnear).toHaveBeenCalledTimes(2);
+		action.destroy!();
 	});
 
 	it.each([
