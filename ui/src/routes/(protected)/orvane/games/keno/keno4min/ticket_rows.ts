@@ -25,8 +25,7 @@ export const STRIPES = { odd: '#ffffff', even: '#fafafa' } as const;
 
 /**
  * The row's background by its ticket's state; none for the states whose rows are striped. The
- * stripes come from the row's place in the table (the stylesheet's odd and even rows), so a ticket
- * put first repaints no other row.
+ * stripes lie under the rows, one row high, so a ticket put first repaints no other row.
  */
 export function row_background(state: TicketState): string | undefined {
 	switch (state) {
