@@ -14,6 +14,8 @@ not have to sell them all:
   4. S sales more, with every row loaded;
   5. idle for I seconds, rounds ending meanwhile.
 
+The window is 1280 by 1000 pixels, as on a till's monitor.
+
 Every 25 sales (and at each phase's end) it records the main and the web process's
 RSS and CPU time, the DOM's size, the rows loaded and the block's median of
 Enter -> "Ticket creado correctamente" (taken in the page: the key event's time
@@ -226,6 +228,8 @@ def main():
         simulator = start_simulator(sim_exe, args.port, args.preload, args.round_seconds)
         cleanups.append(lambda: (simulator.terminate(), simulator.wait(10)))
         till, driver = main_road.open_till(till_exe, sntp_exe, cleanups, args.printing)
+        # A till's window is wide: the table lays its columns out as it does there.
+        driver.command("POST", "/window/rect", {"width": 1280, "height": 1000})
         wait_for(lambda: quietly(lambda: driver.find("input[type=password]")), what="the sign-in form")
         driver.type_into(driver.find("input[type=text]"), USER)
         driver.type_into(driver.find("input[type=password]"), PASSWORD)
