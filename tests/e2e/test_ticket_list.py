@@ -105,17 +105,18 @@ class AcceptedSaleWithAnUnusableAnswer(TicketListTest):
 
 
 class OlderTicketsAfterABusyRound(TicketListTest):
-    SIMULATOR_FLAGS = ("--round-seconds", "60", "--close-seconds", "10")
+    # After the 20 s of a draw, 60 s of betting: room for 18 sales.
+    SIMULATOR_FLAGS = ("--round-seconds", "90", "--close-seconds", "10")
 
     def test_after_the_round_end_reads_the_list_as_fifteen_rows_scrolling_brings_the_older_ones(self):
         _, driver = self.start()
         self.sign_in(driver, "andres", "Keno-Andres-24")
-        self.wait_for_open_bets(driver, 40, timeout=90)
+        self.wait_for_open_bets(driver, 45, timeout=150)
         self.sell_quickly(driver, 18)
         sold_round = int(self.rows(driver)[0][ROUND])
         # The round's end reads the one loaded page again, 15 rows, with the draw's results.
         wait_for(lambda: (lambda rows: bool(rows) and rows[0][PAID] in ("-", "Pagar"))(self.rows(driver)),
-                 timeout=120, interval=0.5, what="the list read again after the draw")
+                 timeout=150, interval=0.5, what="the list read again after the draw")
         self.scroll_until(driver, 18, timeout=30)
         rows = self.rows(driver)
         self.assertEqual([int(row[ROUND]) for row in rows[:18]], [sold_round] * 18)
