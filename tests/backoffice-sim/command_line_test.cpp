@@ -21,6 +21,9 @@ TEST(CommandLineTest, RefusedCommandLinesExitWithAReason) {
         {{"--round-seconds", "abc"}, 2, "--round-seconds needs a number of seconds from 0 to 86400"},
         {{"--round-seconds", "5", "--close-seconds", "5"}, 2, "--close-seconds must be shorter than a round"},
         {{"--delay-ms", "-3"}, 2, "--delay-ms needs a whole number from 0 to 600000"},
+        {{"--preload-tickets", "laura"}, 2, "--preload-tickets needs USER:N"},
+        {{"--preload-tickets", "laura:0"}, 2, "--preload-tickets needs a whole number from 1 to 100000"},
+        {{"--port", "0", "--preload-tickets", "nobody:5"}, 2, "--preload-tickets names no operator nobody"},
         {{"--port", "0", "--data", "/nonexistent/users.json"}, 1, "cannot read the user list /nonexistent/users.json"},
     };
     for (const auto& test : cases) {

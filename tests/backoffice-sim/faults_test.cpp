@@ -74,5 +74,29 @@ TEST(FaultsTest, FaultPathLimitsTheFaultsToItsPaths) {
     EXPECT_EQ(client.get("keno4min/tickets?" + whole_day_query("startedAt", "endedAt")).status, 500);
 }
 
+TEST(FaultsTest, UnusableSaleAnswerMakesTheSaleAndTheRepeatButAnswersFieldsOfTheWrongKind) {
+    SimProcess sim{{"--unusable-sale-answer", "--round-seconds", "900"}};
+    SimClient client(sim.port());
+    client.sign_in_as(laura);
+    const std::string sold_id = new_ticket_id();
+    const Reply sale = client.put("keno4min/tickets/" + sold_id, {{"bets", json(Lines{line({1, 2}, 500)})}});
+    EXPECT_EQ(sale.status, 201);
+    EXPECT_EQ(sale.body.at("code"), 201);
+    EXPECT_TRUE(sale.data().at("cupon").is_number()) << sale.text;
+    EXPECT_TRUE(sale.data().at("round").is_string()) << sale.text;
+
+    const Reply repeat = client.put("keno4min/tickets/" + sold_id + "/repeat/" + new_ticket_id(), json::object());
+    EXPECT_EQ(repeat.body.at("code"), 201);
+    EXPECT_TRUE(repeat.data().at("cupon").is_number()) << repeat.text;
+    EXPECT_TRUE(repeat.data().at("bets").is_null()) << repeat.text;
+
+    // Both tickets were made, with the coupon the answer gave as a number.
+    const json sold = client.get("keno4min/tickets/" + sold_id).data();
+    EXPECT_EQ(std::stoll(sold.at("cupon").get<std::string>()), sale.data().at("cupon").get<long long>());
+    EXPECT_EQ("#" + std::to_string(sold.at("round").get<long long>()), sale.data().at("round"));
+    const json listed = client.get("keno4min/tickets?" + whole_day_query("startedAt", "endedAt")).data();
+    EXPECT_EQ(listed.at("tickets").size(), 2U);
+}
+
 } // namespace
 } // namespace till::backoffice_sim::testing

@@ -133,5 +133,38 @@ TEST_F(TicketListTest, BadListRequestsAreAnsweredWithAMessage) {
     EXPECT_EQ(client.get("keno4min/tickets?startedAt=2024-01-01T00:00:00-05:00&" + end).status, 200);
 }
 
+TEST(PreloadedShiftTest, TheOperatorsShiftStartsWithThatManySettledTicketsNewestFirst) {
+    SimProcess sim{{"--round-seconds", "60", "--preload-tickets", "laura:40"}};
+    SimClient client{sim.port()};
+    client.sign_in_as(laura);
+    std::vector<json> listed;
+    std::string cursor;
+    do {
+        const Reply reply = client.get("keno4min/tickets?" + whole_day_query("startedAt", "endedAt") + "&limit=15&cursor=" + cursor);
+        ASSERT_EQ(reply.status, 200) << reply.text;
+        for (const auto& ticket : reply.data().at("tickets")) {
+            listed.push_back(ticket);
+        }
+        cursor = reply.data().at("cursor");
+    } while (!cursor.empty());
+    ASSERT_EQ(listed.size(), 40U);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_TRUE(listed[i].at("state") == "LOSS" || listed[i].at("state") == "WINNING") << listed[i];
+        EXPECT_EQ(listed[i].at("balls").size(), 20U);
+        EXPECT_EQ(listed[i].at("total"), 500);
+        if (i > 0) {
+            EXPECT_GT(listed[i - 1].at("createdAt").get<std::string>(), listed[i].at("createdAt").get<std::string>());
+        }
+    }
+    // Another operator's shift is untouched, and a preloaded ticket can be repeated like any other.
+    SimClient colleague{sim.port()};
+    colleague.sign_in_as(andres);
+    EXPECT_TRUE(colleague.get("keno4min/tickets?" + whole_day_query("startedAt", "endedAt")).data().at("tickets").empty());
+    wait_for_betting(client, milliseconds{2000});
+    const Reply repeat = client.put("keno4min/tickets/" + listed[0].at("id").get<std::string>() + "/repeat/" + new_ticket_id(),
+                                    json::object());
+    EXPECT_EQ(repeat.status, 201) << repeat.text;
+}
+
 } // namespace
 } // namespace till::backoffice_sim::testing

@@ -6,6 +6,15 @@ import re
 from till_harness import ENTER, OUTPUT, SimulatorTest, quietly, wait_for
 
 
+# Scrolls the frame that holds the ticket table to its end, as the operator's wheel would.
+SCROLL_TO_END = """
+    let box = document.querySelector('tbody');
+    while (box && !/(auto|scroll)/.test(getComputedStyle(box).overflowY)) box = box.parentElement;
+    box = box ?? document.scrollingElement;
+    box.scrollTop = box.scrollHeight;
+    return box.scrollTop;"""
+
+
 class TerminalTest(SimulatorTest):
     """What the tests of the sales terminal do on it."""
 

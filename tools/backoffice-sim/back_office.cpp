@@ -202,6 +202,33 @@ Sale BackOffice::sell(const User& seller, const std::string& new_id, std::vector
     return place(seller, new_id, std::move(bets), moment);
 }
 
+void BackOffice::preload(const User& seller, std::size_t count) {
+    static constexpr std::string_view alphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+    const std::scoped_lock lock(mutex_);
+    const Instant moment = now();
+    // The rounds before the active one are drawn, and the tickets with them, at the first request.
+    const RoundNumber drawn = schedule_.latest_drawn_round(moment);
+    for (std::size_t i = 0; i < count; ++i) {
+        Ticket ticket;
+        do {
+            ticket.id = "0";
+            while (ticket.id.size() < 26) {
+                ticket.id += alphabet[random_below(alphabet.size())];
+            }
+        } while (tickets_.contains(ticket.id));
+        ticket.round = 1 + static_cast<RoundNumber>(i % std::max<RoundNumber>(drawn, 1));
+        ticket.bets = {Bet{{static_cast<int>(1 + random_below(80))}, 500}};
+        ticket.total = 500;
+        do {
+            ticket.cupon = random_digits(cupon_digits);
+        } while (tickets_.cupon_taken(ticket.cupon));
+        ticket.created_at = moment - std::chrono::milliseconds{100} * static_cast<long long>(count - i);
+        ticket.created_by = seller.user_id;
+        ticket.club_id = seller.club_id;
+        tickets_.add(std::move(ticket));
+    }
+}
+
 Sale BackOffice::repeat(const User& seller, std::string_view ticket_id, const std::string& new_id) {
     const std::scoped_lock lock(mutex_);
     const Instant moment = now();

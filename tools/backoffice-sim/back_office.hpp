@@ -35,6 +35,10 @@ public:
     TicketPage tickets(const User& user, const Period& period, std::size_t limit, std::string_view cursor);
 
     Sale sell(const User& seller, const std::string& new_id, std::vector<Bet> bets);
+    // Puts `count` one-line tickets of 500 pesos into the seller's shift, sold over the
+    // last count × 100 ms in the rounds drawn before the service started, so that a
+    // till can begin a long shift at once. Before the first request only.
+    void preload(const User& seller, std::size_t count);
     Sale repeat(const User& seller, std::string_view ticket_id, const std::string& new_id);
     Ticket pay(const User& cashier, std::string_view id);
     Ticket cancel(const User& cashier, std::string_view id);

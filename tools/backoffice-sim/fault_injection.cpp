@@ -50,4 +50,16 @@ FaultInjection::EnvelopeHead FaultInjection::success_head(std::string_view path,
     return head;
 }
 
+nlohmann::json FaultInjection::sale_data(std::string_view path, nlohmann::json data) const {
+    if (!settings_.unusable_sale_answer || !applies_to(path)) {
+        return data;
+    }
+    data["cupon"] = std::stoll(data.at("cupon").get<std::string>());
+    data["round"] = "#" + std::to_string(data.at("round").get<long long>());
+    if (data.contains("bets")) {
+        data["bets"] = nullptr;
+    }
+    return data;
+}
+
 } // namespace till::backoffice_sim

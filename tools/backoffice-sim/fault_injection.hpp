@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 namespace till::backoffice_sim {
 
@@ -15,6 +16,7 @@ struct FaultSettings {
     bool fail_without_json = false; // 500 with a plain-text body
     bool wrong_code = false;        // successful answers carry a code no caller expects
     bool unauthorized = false;      // 401 for every request
+    bool unusable_sale_answer = false; // sales and repeats are made, but their answer's fields are of the wrong kind
     std::string path_prefix;        // only paths under /v1/ starting with this; empty: all
 };
 
@@ -32,6 +34,10 @@ public:
         std::string message;
     };
     EnvelopeHead success_head(std::string_view path, EnvelopeHead head) const;
+
+    // The data an accepted sale or repeat goes out with: `cupon` a number, `round` a
+    // text and `bets` null when that fault is set.
+    nlohmann::json sale_data(std::string_view path, nlohmann::json data) const;
 
 private:
     bool applies_to(std::string_view path) const;

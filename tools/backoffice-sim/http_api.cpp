@@ -153,7 +153,7 @@ void install_games(Routes& routes, BackOffice& office) {
     });
 }
 
-void install_tickets(Routes& routes, BackOffice& office) {
+void install_tickets(Routes& routes, BackOffice& office, const FaultInjection& faults) {
     routes.get(R"(/v1/keno4min/tickets/([^/]+))", [&office](const httplib::Request& request, const User& user) {
         return Answer{office.ticket(user, path_value(request, 1))};
     });
@@ -182,17 +182,19 @@ void install_tickets(Routes& routes, BackOffice& office) {
         return Answer{office.cancel(user, path_value(request, 1)), "Ticket cancelado correctamente"};
     });
     routes.put(R"(/v1/keno4min/tickets/([^/]+)/repeat/([^/]+))",
-               [&office](const httplib::Request& request, const User& user) {
+               [&office, &faults](const httplib::Request& request, const User& user) {
                    read_json_object(request.body);
                    const Sale sale = office.repeat(user, path_value(request, 1), path_value(request, 2));
-                   return Answer{{{"round", sale.round}, {"cupon", sale.cupon}, {"bets", sale.bets}},
+                   return Answer{faults.sale_data(request.path,
+                                                  {{"round", sale.round}, {"cupon", sale.cupon}, {"bets", sale.bets}}),
                                  "Ticket repetido correctamente",
                                  201};
                });
-    routes.put(R"(/v1/keno4min/tickets/([^/]+))", [&office](const httplib::Request& request, const User& user) {
+    routes.put(R"(/v1/keno4min/tickets/([^/]+))", [&office, &faults](const httplib::Request& request, const User& user) {
         std::vector<Bet> bets = read_bets(read_json_object(request.body));
         const Sale sale = office.sell(user, path_value(request, 1), std::move(bets));
-        return Answer{{{"cupon", sale.cupon}, {"round", sale.round}}, "Ticket creado correctamente", 201};
+        return Answer{faults.sale_data(request.path, {{"cupon", sale.cupon}, {"round", sale.round}}),
+                      "Ticket creado correctamente", 201};
     });
 }
 
@@ -215,7 +217,7 @@ void install_http_api(httplib::Server& server, BackOffice& office, AccessControl
     install_auth(routes, access);
     install_takings(routes, office);
     install_games(routes, office);
-    install_tickets(routes, office);
+    install_tickets(routes, office, faults);
     install_jackpots(routes, office);
 }
 

@@ -69,6 +69,14 @@ int serve(const SimOptions& options) {
     const UserDirectory directory = UserDirectory::load(options.data_file);
     const Instant origin = now() - options.round_length * (rounds_before_start - 1);
     BackOffice office(directory, RoundSchedule{origin, options.round_length, options.closed_part});
+    if (!options.preload_user.empty()) {
+        const Account* seller = directory.find_by_username(options.preload_user);
+        if (seller == nullptr) {
+            std::cerr << "backoffice-sim: --preload-tickets names no operator " << options.preload_user << '\n';
+            return 2;
+        }
+        office.preload(seller->user, options.preload_count);
+    }
     AccessControl access(directory);
     const FaultInjection faults(options.faults);
 

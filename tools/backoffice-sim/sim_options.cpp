@@ -22,8 +22,14 @@ The first line written to standard output is the port it listens on.
   --fail-500-text       answer 500 with a plain-text body
   --wrong-code          successful answers carry the envelope code 400
   --unauthorized        answer 401 to every request
-  --fault-path PREFIX   the five flags above act only on paths under /v1/ that
+  --unusable-sale-answer
+                        make sales and repeats, but answer them 201 with a
+                        numeric cupon, a text round and null bets
+  --fault-path PREFIX   the six flags above act only on paths under /v1/ that
                         begin with PREFIX (e.g. keno4min/tickets)
+  --preload-tickets USER:N
+                        start USER's shift with N tickets already sold
+                        (one line of 500 pesos each, in the rounds drawn at start)
   --hash-password       read a password from standard input, print its hash, exit
   --help                print this text
 )";
@@ -87,8 +93,18 @@ SimOptions parse_options(std::span<const char* const> arguments) {
             options.faults.wrong_code = true;
         } else if (flag == "--unauthorized") {
             options.faults.unauthorized = true;
+        } else if (flag == "--unusable-sale-answer") {
+            options.faults.unusable_sale_answer = true;
         } else if (flag == "--fault-path") {
             options.faults.path_prefix = value();
+        } else if (flag == "--preload-tickets") {
+            const std::string_view text = value();
+            const std::size_t colon = text.rfind(':');
+            if (colon == std::string_view::npos || colon == 0) {
+                throw std::invalid_argument(std::string{flag} + " needs USER:N");
+            }
+            options.preload_user = text.substr(0, colon);
+            options.preload_count = static_cast<std::size_t>(read_whole(flag, text.substr(colon + 1), 1, 100'000));
         } else if (flag == "--hash-password") {
             options.hash_password = true;
         } else if (flag == "--help") {

@@ -15,6 +15,8 @@ struct SimOptions {
     std::chrono::milliseconds closed_part{std::chrono::seconds{10}};
     std::filesystem::path data_file;
     FaultSettings faults;
+    std::string preload_user; // user name whose shift starts with preload_count tickets
+    std::size_t preload_count = 0;
     bool hash_password = false;
     bool help = false;
 };

@@ -152,6 +152,35 @@ def start_simulator(exe):
         print(f"port {SIMULATOR_PORT} was taken meanwhile; waiting for it", file=sys.stderr)
 
 
+def open_till(till_exe, sntp_exe, cleanups, printing):
+    """The till on a display of its own, its clock on an SNTP server on loopback (the host asks
+    for the time on its main thread: a time server out of reach would be in the figures) and a
+    WebDriver session on it, at the sign-in page; each one's stop goes into `cleanups`. With
+    `printing`, the queue "Caja" is added, takes jobs, and the stored settings print on it."""
+    if printing:
+        subprocess.run(["lpadmin", "-p", "Caja", "-E", "-v", os.environ["TILL_TEST_PRINTER_URI"], "-m", "everywhere"],
+                       check=True)
+    display = Display()
+    cleanups.append(display.stop)
+    sntp = SntpServer(executable=str(sntp_exe))
+    cleanups.append(sntp.stop)
+    till = Till(str(till_exe), display, automation=True, env=sntp.till_env())
+    cleanups.append(till.stop)
+    wait_for(display.windows, what="the main window")
+    driver = WebDriver(till)
+    cleanups.append(driver.stop)
+    wait_for(lambda: (quietly(driver.url) or "").endswith("/login"), what="the sign-in page")
+    if printing:
+        status, rid = driver.invoke("plugin:store|load", {"path": "store.bin"})
+        if status != "ok":
+            raise RuntimeError(f"store load: {rid}")
+        driver.invoke("plugin:store|set", {"rid": rid, "key": "settings", "value": SETTINGS})
+        # The queue takes media from its printer a moment after lpadmin; one print shows it is ready.
+        wait_for(lambda: driver.invoke("print_pdf", {"device": "Caja", "buffer": []}) == ["ok", None],
+                 timeout=60, interval=1, what="the queue to take jobs")
+    return till, driver
+
+
 def summary(label, values):
     if not values:
         return f"{label:<28} no samples"
@@ -189,28 +218,7 @@ def main():
     try:
         simulator = start_simulator(simulator_exe)
         cleanups.append(lambda: (simulator.terminate(), simulator.wait(10)))
-        subprocess.run(["lpadmin", "-p", "Caja", "-E", "-v", os.environ["TILL_TEST_PRINTER_URI"], "-m", "everywhere"],
-                       check=True)
-        display = Display()
-        cleanups.append(display.stop)
-        # The host asks for the time on its main thread: a time server on loopback keeps
-        # the network out of the figures.
-        sntp = SntpServer(executable=str(sntp_exe))
-        cleanups.append(sntp.stop)
-        till = Till(str(till_exe), display, automation=True, env=sntp.till_env())
-        cleanups.append(till.stop)
-        wait_for(display.windows, what="the main window")
-        driver = WebDriver(till)
-        cleanups.append(driver.stop)
-
-        wait_for(lambda: (quietly(driver.url) or "").endswith("/login"), what="the sign-in page")
-        status, rid = driver.invoke("plugin:store|load", {"path": "store.bin"})
-        if status != "ok":
-            raise RuntimeError(f"store load: {rid}")
-        driver.invoke("plugin:store|set", {"rid": rid, "key": "settings", "value": SETTINGS})
-        # The queue takes media from its printer a moment after lpadmin; one print shows it is ready.
-        wait_for(lambda: driver.invoke("print_pdf", {"device": "Caja", "buffer": []}) == ["ok", None],
-                 timeout=60, interval=1, what="the queue to take jobs")
+        till, driver = open_till(till_exe, sntp_exe, cleanups, printing=True)
 
         wait_for(lambda: quietly(lambda: driver.find("input[type=password]")), what="the sign-in form")
         driver.type_into(driver.find("input[type=text]"), "andres")

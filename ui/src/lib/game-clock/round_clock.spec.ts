@@ -11,6 +11,7 @@ vi.mock('$env/dynamic/public', () => ({ env }));
 vi.mock('$app/navigation', () => ({ goto: vi.fn(() => Promise.resolve()) }));
 
 import { authService } from '$lib/services/auth_service';
+import { measure_pages_in_view } from '$lib/tickets/pages_in_view';
 import { RoundClock, type TimerWorker } from './round_clock';
 
 class FakeWorker implements TimerWorker {
@@ -231,6 +232,24 @@ describe('a countdown tick', () => {
 		now.local = T + 10_001;
 		t.clock.tick();
 		expect(keys.map(([key]) => [key, invalidated(key)])).toEqual(keys);
+	});
+
+	it.each([
+		{ name: 'a table measuring one page in view', in_view: 1, pages: 1 },
+		{ name: 'a table measuring more pages than are loaded', in_view: 5, pages: 3 },
+		{ name: 'no table', in_view: undefined, pages: 3 }
+	])('after the end, with $name, the list keeps $pages pages to read again', ({ in_view, pages }) => {
+		const key = query_keys.tickets(PERIOD.start, PERIOD.end);
+		const page = (cursor: string) => ({ cursor, tickets: [ticket('t' + cursor, 41, 'LOSS')] });
+		t.client.setQueryData<PagedTickets>(key, { pages: [page('1'), page('2'), page('')], pageParams: ['', '1', '2'] });
+		const stop = in_view === undefined ? () => {} : measure_pages_in_view(() => in_view);
+		now.local = T + 10_001;
+		t.clock.tick();
+		stop();
+		const list = t.client.getQueryData<PagedTickets>(key)!;
+		expect(list.pages.map((p) => p.cursor)).toEqual(['1', '2', ''].slice(0, pages));
+		expect(list.pageParams).toEqual(['', '1', '2'].slice(0, pages));
+		expect(invalidated(key)).toBe(true);
 	});
 
 	it('before any answer keeps asking: the empty game has ended, so every tick invalidates', () => {

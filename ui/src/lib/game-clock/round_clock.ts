@@ -1,7 +1,8 @@
 import { QueryObserver, type QueryClient } from '@tanstack/svelte-query';
 import { query_keys } from '$lib/api/query_keys';
 import { empty_game, type Game } from '$lib/api/records';
-import { map_tickets, type PagedTickets } from '$lib/tickets/paged_tickets';
+import { keep_pages, map_tickets, type PagedTickets } from '$lib/tickets/paged_tickets';
+import { pages_in_view } from '$lib/tickets/pages_in_view';
 import { game_active_query, game_latest_query } from './round_queries';
 import { offset_query } from './offset_queries';
 import { server_now } from './server_now';
@@ -99,6 +100,14 @@ export class RoundClock {
 
 		if (now > Date.parse(active.endAt)) {
 			this.sink.game_in_progress.current = false;
+			// The list is read again only as far as the operator sees it: one request per page,
+			// each waiting for the cursor of the one before, would otherwise grow with the shift.
+			const in_view = pages_in_view();
+			if (in_view !== undefined) {
+				this.client.setQueryData<PagedTickets>(query_keys.tickets(this.period.start, this.period.end), (list) =>
+					keep_pages(list, in_view)
+				);
+			}
 			// An answer still under way is abandoned and asked for anew (the cache's cancelRefetch).
 			void this.client.invalidateQueries(
 				{ predicate: (query) => query.queryKey.some((part) => ROUND_KEYS.includes(part)) },

@@ -4,7 +4,7 @@ import type { Bet } from '$lib/host/records';
 import { print_ticket } from '$lib/tickets/print_ticket';
 import { expect_code } from './envelope';
 
-const TICKETS_PER_PAGE = 15;
+export const TICKETS_PER_PAGE = 15;
 
 // The actions test the codes themselves, so these calls hand back the envelope as it came.
 // Identifiers and the cursor come from the back office and are encoded, so none can change the request.

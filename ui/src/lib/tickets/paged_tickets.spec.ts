@@ -1,6 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import type { Ticket } from '$lib/api/records';
-import { map_tickets, prepend_ticket, replace_ticket, type PagedTickets } from './paged_tickets';
+import {
+	keep_pages,
+	map_tickets,
+	prepend_ticket,
+	replace_ticket,
+	share_tickets,
+	type PagedTickets
+} from './paged_tickets';
 
 const ticket = (id: string, state: Ticket['state'] = 'PENDING'): Ticket => ({
 	id,
@@ -65,5 +72,71 @@ describe('map_tickets', () => {
 		const result = map_tickets(value, (t) => (t.id === 'a' ? { ...t, state: 'DRAWING' } : t));
 		expect(result.pages[0]!.tickets[0]!.state).toBe('DRAWING');
 		expect(result.pages[1]).toBe(value.pages[1]);
+	});
+});
+
+describe('share_tickets', () => {
+	it('after a prepend every ticket below the new one keeps the held object, and so do the other pages', () => {
+		const held = two_pages();
+		const next = structuredClone(prepend_ticket(held, ticket('n')));
+		const shared = share_tickets(held, next) as PagedTickets;
+		expect(shared).toEqual(next);
+		expect(shared.pages[0]!.tickets.slice(1)).toEqual(held.pages[0]!.tickets);
+		shared.pages[0]!.tickets.slice(1).forEach((t, i) => expect(t).toBe(held.pages[0]!.tickets[i]));
+		expect(shared.pages[1]).toBe(held.pages[1]);
+	});
+
+	it('a read equal to what is held gives the held value itself, so its users are not told', () => {
+		const held = two_pages();
+		expect(share_tickets(held, structuredClone(held))).toBe(held);
+	});
+
+	it('a changed ticket is the new record, its unchanged neighbours and pages stay', () => {
+		const held = two_pages();
+		const next = structuredClone(held);
+		next.pages[0]!.tickets[1] = { ...ticket('b'), state: 'LOSS' };
+		const shared = share_tickets(held, next) as PagedTickets;
+		expect(shared.pages[0]!.tickets[0]).toBe(held.pages[0]!.tickets[0]);
+		expect(shared.pages[0]!.tickets[1]).toEqual({ ...ticket('b'), state: 'LOSS' });
+		expect(shared.pages[1]).toBe(held.pages[1]);
+	});
+
+	it.each([
+		{ name: 'fewer pages', change: (v: PagedTickets) => ({ pages: v.pages.slice(0, 1), pageParams: [''] }) },
+		{
+			name: 'another cursor',
+			change: (v: PagedTickets) => ({ ...v, pages: [{ ...v.pages[0]!, cursor: 'x' }, v.pages[1]!] })
+		},
+		{ name: 'other page parameters', change: (v: PagedTickets) => ({ ...v, pageParams: ['', 'other'] }) }
+	])('a value with $name is a new value', ({ change }) => {
+		const held = two_pages();
+		const next = change(structuredClone(held));
+		const shared = share_tickets(held, next);
+		expect(shared).not.toBe(held);
+		expect(shared).toEqual(next);
+	});
+
+	it('values that are no paged list are shared as the cache does by default', () => {
+		expect(share_tickets(undefined, two_pages())).toEqual(two_pages());
+		const held = { a: [1, 2] };
+		expect(share_tickets(held, { a: [1, 2] })).toBe(held);
+	});
+});
+
+describe('keep_pages', () => {
+	it.each([
+		{ count: 1, pages: 1 },
+		{ count: 2, pages: 2 },
+		{ count: 5, pages: 2 }
+	])('keeping $count of two pages leaves $pages', ({ count, pages }) => {
+		const value = two_pages();
+		const kept = keep_pages(value, count)!;
+		expect(kept.pages).toEqual(value.pages.slice(0, pages));
+		expect(kept.pageParams).toEqual(value.pageParams.slice(0, pages));
+		if (pages === 2) expect(kept).toBe(value);
+	});
+
+	it('no value stays no value', () => {
+		expect(keep_pages(undefined, 1)).toBeUndefined();
 	});
 });

@@ -7,13 +7,14 @@ export const PRINT_FAILED = 'Failed to print ticket';
 
 /**
  * Lays the ticket out and prints it when printing is enabled. Never fails: a failure is written
- * to the console and shown as a notice, and the sale it belongs to stands.
+ * to the console and shown as a notice, and the sale it belongs to stands. A ticket given as a
+ * read is read only when printing is enabled.
  */
-export async function print_ticket(ticket: Ticket, settings: Settings): Promise<void> {
+export async function print_ticket(ticket: Ticket | (() => Promise<Ticket>), settings: Settings): Promise<void> {
 	try {
 		// Read inside the guard: a stored record is used as it is and may lack its groups.
 		if (!settings.printer.enabled) return;
-		const pdf = await generateKeno4minPdf(ticket, settings);
+		const pdf = await generateKeno4minPdf(typeof ticket === 'function' ? await ticket() : ticket, settings);
 		await printPdf(settings.printer.device, pdf);
 	} catch (failure) {
 		console.error('error', failure);

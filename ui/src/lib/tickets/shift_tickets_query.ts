@@ -2,6 +2,7 @@ import { infiniteQueryOptions } from '@tanstack/svelte-query';
 import { query_keys } from '$lib/api/query_keys';
 import type { TicketPage } from '$lib/api/records';
 import { ticketService } from '$lib/services/ticket_service';
+import { share_tickets } from './paged_tickets';
 import type { Period } from './period';
 
 export const INVALID_TICKET_PAGE = 'Lista de tickets no válida';
@@ -24,5 +25,6 @@ export const shift_tickets_query = (period: Period) =>
 			checked_page((await ticketService.get_tickets(period.start, period.end, undefined, pageParam, { signal })).data),
 		initialPageParam: '' as string,
 		getNextPageParam: (last: TicketPage): string | undefined =>
-			typeof last.cursor === 'string' && last.cursor !== '' ? last.cursor : undefined
+			typeof last.cursor === 'string' && last.cursor !== '' ? last.cursor : undefined,
+		structuralSharing: share_tickets
 	});

@@ -29,6 +29,7 @@ import { pay_ticket_action } from './pay_ticket_action';
 import type { Period } from './period';
 import { repeat_ticket_action } from './repeat_ticket_action';
 import { new_ticket_id } from './ticket_id';
+import { sale_answer } from './ticket_records';
 
 const BETS = [
 	{ nums: [5, 17, 42], money: 2000 },
@@ -166,6 +167,9 @@ describe('selling and repeating', () => {
 		expect(till.figures()).toEqual({ balance: 97_000, profit: 8_000 });
 		expect(toast.success).toHaveBeenCalledWith('Ticket creado correctamente');
 		expect(host_calls(till.host)).toEqual([]);
+		expect(till.client.getQueryState(query_keys.tickets(till.period.start, till.period.end))?.isInvalidated).toBe(
+			false
+		);
 		await expect(ticketService.get_ticket(ticket.id)).resolves.toMatchObject({
 			cupon: ticket.cupon,
 			round: ticket.round
@@ -419,4 +423,79 @@ describe('ticket actions when the back office fails', () => {
 		expect(toast.error).toHaveBeenCalledWith('Error interno del servidor');
 		expect(host_calls(till.host)).toEqual([]);
 	});
+});
+
+describe('reading what an accepted sale answered', () => {
+	const bets = [{ nums: [4, 8], money: 500 }];
+	it.each([
+		{
+			name: 'a complete answer',
+			data: { cupon: '000123456789', round: 12, bets },
+			read: { cupon: '000123456789', round: 12, bets }
+		},
+		{ name: 'a numeric coupon', data: { cupon: 123456789, round: 12 }, read: { round: 12 } },
+		{ name: 'a round as text', data: { cupon: '12', round: '#12' }, read: { cupon: '12' } },
+		{ name: 'a fractional round', data: { cupon: '12', round: 12.5 }, read: { cupon: '12' } },
+		{
+			name: 'bets that are not lines',
+			data: { cupon: '12', round: 1, bets: [{ nums: 'x', money: 1 }] },
+			read: { cupon: '12', round: 1 }
+		},
+		{ name: 'no data', data: null, read: {} },
+		{ name: 'a text as data', data: 'creado', read: {} }
+	])('$name', ({ data, read }) => {
+		expect(sale_answer(data)).toEqual(read);
+	});
+});
+
+describe('an accepted sale whose answer cannot fill the row', () => {
+	let sim: RunningSim;
+	let till: Till;
+	const ACTIVE_ROUND = 4321;
+
+	beforeAll(async () => {
+		sim = await start_backoffice_sim(['--unusable-sale-answer', '--round-seconds', '900', '--close-seconds', '1']);
+	});
+	afterAll(() => sim.stop());
+	beforeEach(async () => {
+		till = await open_till(sim);
+		till.client.setQueryData(query_keys.settings(), SETTINGS);
+		till.client.setQueryData(query_keys.game_active(), { round: ACTIVE_ROUND });
+	});
+
+	it.each([
+		{
+			name: 'sale',
+			notice: 'Ticket creado correctamente',
+			sell: (till: Till) => till.run(create_ticket_action(till.period), BETS)
+		},
+		{
+			name: 'repeat',
+			notice: 'Ticket repetido correctamente',
+			sell: async (till: Till) => till.run(repeat_ticket_action(till.period), await sold())
+		}
+	])(
+		"the $name stands: the row shows what is known, the list is read again, the print is the back office's ticket",
+		async ({ notice, sell }) => {
+			listed(till);
+			const ticket = await sell(till);
+
+			expect(ticket).toMatchObject({ state: 'PENDING', cupon: '', round: ACTIVE_ROUND, total: 3000, bets: BETS });
+			expect(rows(till.tickets())[0]).toEqual(ticket);
+			expect(till.figures()).toEqual({ balance: 97_000, profit: 8_000 });
+			expect(toast.success).toHaveBeenCalledWith(notice);
+			expect(toast.error).not.toHaveBeenCalled();
+			expect(till.client.getQueryState(query_keys.tickets(till.period.start, till.period.end))?.isInvalidated).toBe(
+				true
+			);
+
+			const held = await ticketService.get_ticket(ticket.id);
+			expect(held.cupon).toMatch(/^\d{12}$/);
+			await vi.waitFor(() => expect(host_calls(till.host)).toHaveLength(2));
+			expect(host_calls(till.host)[0]).toEqual({
+				cmd: 'generate_keno4min_pdf',
+				args: { ticket: held, settings: SETTINGS }
+			});
+		}
+	);
 });

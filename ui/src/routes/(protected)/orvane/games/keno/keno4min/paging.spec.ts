@@ -14,10 +14,10 @@ import { ticketService } from '$lib/services/ticket_service';
 import type { Period } from '$lib/tickets/period';
 import { shift_tickets_query } from '$lib/tickets/shift_tickets_query';
 import { new_ticket_id } from '$lib/tickets/ticket_id';
-import { in_view, watch_options } from './in_view';
+import { end_of_list, near_view } from './in_view';
 import { ask_next_page } from './next_page';
 
-describe('a row watching the viewport', () => {
+describe('the end of the list watching the visible area', () => {
 	interface FakeObserver {
 		callback: (entries: { isIntersecting: boolean }[]) => void;
 		options: IntersectionObserverInit;
@@ -26,12 +26,26 @@ describe('a row watching the viewport', () => {
 	}
 	let observers: FakeObserver[];
 
-	// A row inside a scrolling frame inside the document.
-	const frame = { parentElement: null, overflowY: 'auto' };
-	const cell_parent = { parentElement: frame, overflowY: 'visible' };
-	const row = { parentElement: cell_parent } as unknown as Element;
+	// The end of the list inside a scrolling frame, 400 px high from 100 px down the window.
+	const listeners = new Map<string, () => void>();
+	const frame = {
+		parentElement: null,
+		overflowY: 'auto',
+		getBoundingClientRect: () => ({ top: 100, bottom: 500 }),
+		addEventListener: (type: string, listener: () => void) => listeners.set(type, listener),
+		removeEventListener: (type: string) => listeners.delete(type)
+	};
+	const table_box = { parentElement: frame, overflowY: 'visible' };
+	let end_top = 0;
+	const end = { parentElement: table_box, getBoundingClientRect: () => ({ top: end_top, bottom: end_top + 1 }) };
+	const node = end as unknown as Element;
 
 	beforeAll(() => {
+		vi.stubGlobal('requestAnimationFrame', (run: () => void) => {
+			run();
+			return 0;
+		});
+		vi.stubGlobal('cancelAnimationFrame', () => {});
 		vi.stubGlobal(
 			'getComputedStyle',
 			(node: { overflowY: string }) => ({ overflowY: node.overflowY }) as CSSStyleDeclaration
@@ -55,37 +69,45 @@ describe('a row watching the viewport', () => {
 	});
 	afterAll(() => vi.unstubAllGlobals());
 
-	function watch(last: boolean) {
+	it('watches with a 300 px margin around the scrolling frame, reports only coming near, and stops when it goes', () => {
 		observers = [];
-		const onvisible = vi.fn();
-		const action = in_view(row, { options: watch_options(last), onvisible });
-		return { onvisible, observer: observers[0]!, action: action! };
-	}
+		const onnear = vi.fn();
+		const action = end_of_list(node, onnear)!;
+		const [observer] = observers;
+		expect(observer!.options).toEqual({ root: frame, rootMargin: '300px', threshold: 0 });
+		expect(observer!.observed).toEqual([node]);
+		observer!.callback([{ isIntersecting: false }]);
+		expect(onnear).not.toHaveBeenCalled();
+		observer!.callback([{ isIntersecting: true }]);
+		expect(onnear).toHaveBeenCalledTimes(1);
+		action.destroy!();
+		expect(observer!.disconnected).toBe(true);
+		expect(listeners.has('scroll')).toBe(false);
+	});
+
+	it('every scroll of the frame that leaves it near reports, however the observer saw it', () => {
+		observers = [];
+		const onnear = vi.fn();
+		const action = end_of_list(node, onnear)!;
+		end_top = 2000;
+		listeners.get('scroll')!();
+		expect(onnear).not.toHaveBeenCalled();
+		end_top = 480;
+		listeners.get('scroll')!();
+		listeners.get('scroll')!();
+		expect(onnear).toHaveBeenCalledTimes(2);
+		action.destroy!();
+	});
 
 	it.each([
-		{ last: true, rootMargin: '300px', threshold: 0.1 },
-		{ last: false, rootMargin: '0px', threshold: 0 }
-	])('last row $last: margin $rootMargin, threshold $threshold, measured against the scrolling frame', (c) => {
-		const { observer } = watch(c.last);
-		expect(observer.options).toEqual({ rootMargin: c.rootMargin, threshold: c.threshold, root: frame });
-		expect(observer.observed).toEqual([row]);
-	});
-
-	it('reports only changes that leave the row in view, and stops watching when the row goes', () => {
-		const { onvisible, observer, action } = watch(true);
-		observer.callback([{ isIntersecting: false }]);
-		expect(onvisible).not.toHaveBeenCalled();
-		observer.callback([{ isIntersecting: true }]);
-		observer.callback([{ isIntersecting: true }]);
-		expect(onvisible).toHaveBeenCalledTimes(2);
-		action.destroy!();
-		expect(observer.disconnected).toBe(true);
-	});
-
-	it('keeps the watch it was drawn with when its parameters change', () => {
-		const { observer, action } = watch(true);
-		expect(action.update).toBeUndefined();
-		expect(observers).toEqual([observer]);
+		{ where: 'inside the frame', top: 300, near: true },
+		{ where: '300 px below the frame', top: 800, near: true },
+		{ where: '301 px below the frame', top: 801, near: false },
+		{ where: '300 px above the frame', top: -201, near: true },
+		{ where: 'far above the frame', top: -1000, near: false }
+	])('$where it is near: $near', ({ top, near }) => {
+		end_top = top;
+		expect(near_view(node)).toBe(near);
 	});
 });
 

@@ -3,7 +3,7 @@ import type { Ticket, TicketState } from '$lib/api/records';
 import { format_cop } from '$lib/format/format_cop';
 import { format_date_time } from '$lib/game-clock/format_date_time';
 import { coupon_parts } from '$lib/components/keno/coupon_parts';
-import { pay_cell, pay_date_cell, prize_cell, row_background } from './ticket_rows';
+import { pay_cell, pay_date_cell, prize_cell, row_background, STRIPES, table_rows } from './ticket_rows';
 
 const ticket = (state: TicketState, extra: Partial<Ticket> = {}): Ticket => ({
 	id: '01JNQ0000000000000000000AA',
@@ -33,8 +33,8 @@ describe('a row by the state of its ticket', () => {
 		{ state: 'CANCELED', cell: { kind: 'text', text: '-' }, odd: LIGHT_RED, even: LIGHT_RED }
 	] as const)('$state: "Pagó" cell and background on odd and even rows', ({ state, cell, odd, even }) => {
 		expect(pay_cell(ticket(state, { payedBy: 'Operador laura' }))).toEqual(cell);
-		expect(row_background(state, 1)).toBe(odd);
-		expect(row_background(state, 2)).toBe(even);
+		expect(row_background(state) ?? STRIPES.odd).toBe(odd);
+		expect(row_background(state) ?? STRIPES.even).toBe(even);
 	});
 
 	it('a paid ticket without a payer shows an empty "Pagó" cell, as after an optimistic pay', () => {
@@ -43,7 +43,24 @@ describe('a row by the state of its ticket', () => {
 
 	it('an unknown state shows "-" on a striped row', () => {
 		expect(pay_cell(ticket('OTHER' as TicketState))).toEqual({ kind: 'text', text: '-' });
-		expect(row_background('OTHER' as TicketState, 3)).toBe('#ffffff');
+		expect(row_background('OTHER' as TicketState)).toBeUndefined();
+	});
+});
+
+describe('the rows of the table', () => {
+	const a = ticket('PENDING', { id: 'a' });
+	const b = ticket('LOSS', { id: 'b' });
+	const c = ticket('WINNING', { id: 'c' });
+	it.each([
+		{ name: 'no list yet', pages: undefined, ids: [] },
+		{ name: 'pages in order', pages: [{ tickets: [a, b] }, { tickets: [c] }], ids: ['a', 'b', 'c'] },
+		{
+			name: 'a ticket on two pages, where first listed',
+			pages: [{ tickets: [a, b] }, { tickets: [b, c] }],
+			ids: ['a', 'b', 'c']
+		}
+	])('$name', ({ pages, ids }) => {
+		expect(table_rows(pages).map((t) => t.id)).toEqual(ids);
 	});
 });
 

@@ -20,8 +20,14 @@ export function pay_cell(ticket: Ticket): PayCell {
 	}
 }
 
-/** The row's background; `position` counts the rows from 1. */
-export function row_background(state: TicketState, position: number): string {
+/** The backgrounds of rows whose state gives none: odd and even rows, counting from 1. */
+export const STRIPES = { odd: '#ffffff', even: '#fafafa' } as const;
+
+/**
+ * The row's background by its ticket's state; none for the states whose rows are striped. The
+ * stripes lie under the rows, one row high, so a ticket put first repaints no other row.
+ */
+export function row_background(state: TicketState): string | undefined {
 	switch (state) {
 		case 'CANCELED':
 			return 'oklch(93.6% 0.032 17.717)';
@@ -31,8 +37,22 @@ export function row_background(state: TicketState, position: number): string {
 		case 'DRAWING':
 			return '#fafafa';
 		default:
-			return position % 2 === 1 ? '#ffffff' : '#fafafa';
+			return undefined;
 	}
+}
+
+/** The table's rows: the pages' tickets in order, a ticket listed twice shown once, where first listed. */
+export function table_rows(pages: readonly { tickets: readonly Ticket[] }[] | undefined): Ticket[] {
+	const rows: Ticket[] = [];
+	const seen = new Set<string>();
+	for (const page of pages ?? []) {
+		for (const ticket of page.tickets) {
+			if (seen.has(ticket.id)) continue;
+			seen.add(ticket.id);
+			rows.push(ticket);
+		}
+	}
+	return rows;
 }
 
 /** The "Premio" cell: the jackpot is added to the prize and flagged. */

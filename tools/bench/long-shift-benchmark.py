@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""A long shift in the real executable: what a sale costs, how much memory the till
+holds and how much it works while idle, as the shift's ticket list grows.
+
+One till session against the back-office simulator on port 8787 (run it under the
+end-to-end lock: `flock /tmp/till-e2e.lock ...`), with short rounds and the
+operator's shift preloaded with N tickets (`--preload-tickets`), so the run does
+not have to sell them all:
+
+  1. sign in; the table shows its first page (15 rows);
+  2. S sales through the board and Enter, with few rows loaded;
+  3. a forced load of every page of the table (scrolling to its end until every
+     ticket is listed), timed per page;
+  4. S sales more, with every row loaded;
+  5. idle for I seconds, rounds ending meanwhile.
+
+The window is 1280 by 1000 pixels, as on a till's monitor.
+
+Every 25 sales (and at each phase's end) it records the main and the web process's
+RSS and CPU time, the DOM's size, the rows loaded and the block's median of
+Enter -> "Ticket creado correctamente" (taken in the page: the key event's time
+to the notice node's insertion, as tools/bench/main-road-benchmark.py does), and
+counts the ticket-list requests the page sends at each round's end. It prints the
+samples, the slopes per 100 sales (MB, ms, CPU-s) of each sales phase, and the
+figures at the end; the ratios that matter are within one run.
+
+Printing is off unless --printing is given; then it runs under
+tests/printer/with_cups_scheduler.sh and every sale is printed on its queue.
+
+A build whose front end talks to another port (cmake -DTILL_PUBLIC_BASE_URL=
+http://localhost:8797/v1) runs without the lock: --port 8797.
+
+Usage:
+  flock /tmp/till-e2e.lock python3 tools/bench/long-shift-benchmark.py [BUILD_DIR]
+      [--preload 2000] [--sales 100] [--round-seconds 60] [--idle-seconds 90] [--printing]
+      [--till EXECUTABLE] [--port 8787]
+"""
+
+import argparse
+import importlib.util
+import os
+import random
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO / "tests" / "e2e"))
+
+from terminal import SCROLL_TO_END  # noqa: E402
+from till_harness import ENTER, quietly, wait_for  # noqa: E402
+
+# The sale's timing probe and the simulator start are the main-road benchmark's.
+_spec = importlib.util.spec_from_file_location("main_road", Path(__file__).with_name("main-road-benchmark.py"))
+main_road = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(main_road)
+
+USER, PASSWORD = "andres", "Keno-Andres-24"
+SAMPLE_EVERY = 25
+CLOCK_TICK = os.sysconf("SC_CLK_TCK")
+ROW_COUNT = "return document.querySelectorAll('tbody tr').length"
+DOM_SIZE = "return document.getElementsByTagName('*').length"
+OVERLAY_SHOWN = "return document.body.innerText.includes('Partida está en proceso')"
+SCROLL_TO_TOP = SCROLL_TO_END.replace("box.scrollTop = box.scrollHeight", "box.scrollTop = 0")
+# Every host call crosses the bridge as a DOM event: the list's requests are counted from them.
+COUNT_LIST_REQUESTS = """
+    window.__listRequests = 0;
+    document.addEventListener('orvane-host-call', (event) => {
+        const call = JSON.parse(event.detail);
+        if (call.cmd === 'plugin:http|fetch' && JSON.stringify(call.args).includes('keno4min/tickets?')) window.__listRequests++;
+    });"""
+
+
+def start_simulator(exe, port, preload, round_seconds):
+    argv = [str(exe), "--port", str(port), "--round-seconds", str(round_seconds),
+            "--close-seconds", "8", "--preload-tickets", f"{USER}:{preload}"]
+    simulator = subprocess.Popen(argv, stdout=subprocess.PIPE, text=True)
+    if not simulator.stdout.readline() or simulator.poll() is not None:
+        raise RuntimeError(f"the simulator did not start on port {port}")
+    return simulator
+
+
+def web_process(till_pid):
+    """The web process the till started for its window."""
+    for task in os.listdir(f"/proc/{till_pid}/task"):
+        with open(f"/proc/{till_pid}/task/{task}/children") as listing:
+            for child in listing.read().split():
+                with open(f"/proc/{child}/comm") as comm:
+                    if comm.read().startswith("WebKitWebProces"):
+                        return int(child)
+    return None
+
+
+def usage(pid):
+    """RSS in MB and CPU time in seconds of one process."""
+    with open(f"/proc/{pid}/status") as status:
+        rss_kb = next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return rss_kb / 1024.0, (int(fields[11]) + int(fields[12])) / CLOCK_TICK
+
+
+def slope(points):
+    """Least-squares slope of (x, y) points, per 100 units of x."""
+    if len(points) < 2:
+        return float("nan")
+    xs, ys = zip(*points)
+    mx, my = statistics.fmean(xs), statistics.fmean(ys)
+    den = sum((x - mx) ** 2 for x in xs)
+    return float("nan") if den == 0 else 100 * sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / den
+
+
+class Shift:
+    def __init__(self, driver, till):
+        self.driver, self.till = driver, till
+        self.web = wait_for(lambda: web_process(till.process.pid), what="the web process")
+        self.samples = []
+        self.sold = 0
+        self.picks = random.Random(7)
+
+    def js(self, script, *args):
+        return wait_for(lambda: quietly(lambda: self.driver.execute(script, *args)) is not None or None,
+                        timeout=30, what="the page") and self.driver.execute(script, *args)
+
+    def sample(self, phase, block):
+        main_rss, main_cpu = usage(self.till.process.pid)
+        web_rss, web_cpu = usage(self.web)
+        row = {"phase": phase, "sold": self.sold, "main_rss": main_rss, "main_cpu": main_cpu, "web_rss": web_rss,
+               "web_cpu": web_cpu, "dom": self.js(DOM_SIZE), "rows": self.js(ROW_COUNT),
+               "median": statistics.median(block) if block else float("nan"), "at": time.monotonic()}
+        self.samples.append(row)
+        print(f"{phase:<8} sold {row['sold']:>5}  rows {row['rows']:>5}  dom {row['dom']:>7}  "
+              f"web {web_rss:7.1f} MB {web_cpu:8.1f} s  main {main_rss:6.1f} MB {main_cpu:7.1f} s  "
+              f"enter→notice median {row['median']:7.1f} ms", flush=True)
+
+    def wait_for_open_bets(self):
+        """Until the board is usable and the round is not closing."""
+        wait_for(lambda: quietly(lambda: self.driver.execute(main_road.BOARD_READY))
+                 and quietly(lambda: self.driver.execute(OVERLAY_SHOWN)) is False,
+                 timeout=180, interval=0.2, what="open bets")
+
+    def sell(self):
+        """One sale of 1 to 3 numbers with Enter; its Enter -> notice in ms, or None when the round closed on it."""
+        self.wait_for_open_bets()
+        for n in self.picks.sample(range(1, 81), self.picks.randint(1, 3)):
+            self.driver.execute(main_road.PICK, str(n))
+        self.driver.execute(main_road.ARM, main_road.NOTICE)
+        self.driver.press(ENTER)
+        try:
+            state = wait_for(lambda: (lambda s: s if s and s["notice"] is not None else None)(
+                quietly(lambda: self.driver.execute(main_road.READ))), timeout=20, interval=0.05, what="the notice")
+        except TimeoutError:
+            self.driver.execute("window.__mainRoadBench && window.__mainRoadBench.stop()")
+            return None
+        self.driver.execute("window.__mainRoadBench.stop()")
+        self.sold += 1
+        stamp, listener = state["enter"], state["enterListener"]
+        enter = stamp if stamp is not None and 0 < stamp <= listener and listener - stamp < 1000 else listener
+        return state["notice"] - enter
+
+    def sales(self, phase, count):
+        block, every = [], []
+        while len(every) < count:
+            took = self.sell()
+            if took is None:
+                continue
+            block.append(took)
+            every.append(took)
+            if len(every) % SAMPLE_EVERY == 0:
+                self.sample(phase, block)
+                block = []
+        if block:
+            self.sample(phase, block)
+        return every
+
+    def load_every_page(self, expected):
+        """Scrolls to the end until `expected` rows are listed; the seconds each 150 rows took."""
+        started = last = time.monotonic()
+        marks, rows = [], self.js(ROW_COUNT)
+        grew = started
+        # A list that stops growing for a minute has stopped paging.
+        while rows < expected and time.monotonic() - grew < 60:
+            quietly(lambda: self.driver.execute(SCROLL_TO_END))
+            time.sleep(0.05)
+            now_rows = quietly(lambda: self.driver.execute(ROW_COUNT)) or rows
+            if now_rows // 150 > rows // 150:
+                now = time.monotonic()
+                marks.append((now_rows, (now - last) / 10.0))  # 150 rows = 10 pages
+                last = now
+            if now_rows > rows:
+                grew = time.monotonic()
+            rows = now_rows
+        quietly(lambda: self.driver.execute(SCROLL_TO_TOP))
+        return rows, time.monotonic() - started, marks
+
+    def idle(self, seconds):
+        """CPU seconds of both processes while nothing is done, and the list requests of each round end."""
+        self.js("window.__listRequests = 0; return true")
+        main_before, web_before = usage(self.till.process.pid)[1], usage(self.web)[1]
+        time.sleep(seconds)
+        main_after, web_after = usage(self.till.process.pid)[1], usage(self.web)[1]
+        return main_after - main_before, web_after - web_before, self.js("return window.__listRequests")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build_dir", nargs="?", default=str(REPO / "build"))
+    parser.add_argument("--preload", type=int, default=2000)
+    parser.add_argument("--sales", type=int, default=100)
+    parser.add_argument("--round-seconds", type=float, default=60)
+    parser.add_argument("--idle-seconds", type=float, default=90)
+    parser.add_argument("--printing", action="store_true")
+    parser.add_argument("--till", help="the till executable (default BUILD_DIR/orvane)")
+    parser.add_argument("--port", type=int, default=main_road.SIMULATOR_PORT,
+                        help="the simulator's port: the one the till's front end was built against")
+    args = parser.parse_args()
+
+    build = Path(args.build_dir).resolve()
+    till_exe, sim_exe = Path(args.till or build / "orvane"), build / "tools" / "backoffice-sim" / "backoffice-sim"
+    sntp_exe = build / "tools" / "sntp-server" / "sntp-server"
+    if args.printing and "TILL_TEST_PRINTER_URI" not in os.environ:
+        sys.exit("--printing runs under tests/printer/with_cups_scheduler.sh")
+
+    cleanups = []
+    try:
+        simulator = start_simulator(sim_exe, args.port, args.preload, args.round_seconds)
+        cleanups.append(lambda: (simulator.terminate(), simulator.wait(10)))
+        till, driver = main_road.open_till(till_exe, sntp_exe, cleanups, args.printing)
+        # A till's window is wide: the table lays its columns out as it does there.
+        driver.command("POST", "/window/rect", {"width": 1280, "height": 1000})
+        wait_for(lambda: quietly(lambda: driver.find("input[type=password]")), what="the sign-in form")
+        driver.type_into(driver.find("input[type=text]"), USER)
+        driver.type_into(driver.find("input[type=password]"), PASSWORD)
+        driver.click(driver.find("button[type=submit]"))
+        wait_for(lambda: (quietly(driver.url) or "").endswith("/orvane/games/keno/keno4min"), what="the terminal")
+        shift = Shift(driver, till)
+        wait_for(lambda: (quietly(lambda: driver.execute(ROW_COUNT)) or 0) >= 15, timeout=60, what="the first page")
+        driver.execute(COUNT_LIST_REQUESTS)
+        time.sleep(3)
+        shift.sample("start", [])
+
+        few = shift.sales("few", args.sales)
+        loaded, took, marks = shift.load_every_page(args.preload + shift.sold)
+        print(f"forced load: {loaded} rows in {took:.1f} s; seconds per page by rows loaded: "
+              + ", ".join(f"{rows}:{sec:.2f}" for rows, sec in marks), flush=True)
+        shift.sample("loaded", [])
+        many = shift.sales("many", args.sales)
+        main_cpu, web_cpu, list_requests = shift.idle(args.idle_seconds)
+        shift.sample("idle", [])
+
+        first = shift.samples[0]
+        peak = max(s["web_rss"] for s in shift.samples)
+        after_100 = next((s["web_rss"] for s in shift.samples if s["sold"] >= min(100, args.sales)), first["web_rss"])
+        print()
+        print(f"Long shift: {args.preload} preloaded, {shift.sold} sold, rounds of {args.round_seconds:g} s, "
+              f"printing {'on' if args.printing else 'off'}, till {till_exe}")
+        for phase in ("few", "many"):
+            points = [s for s in shift.samples if s["phase"] == phase]
+            print(f"  {phase:<5} rows {points[0]['rows']:>5}-{points[-1]['rows']:<5} "
+                  f"web RSS {slope([(s['sold'], s['web_rss']) for s in points]):+7.1f} MB/100 sales  "
+                  f"web CPU {slope([(s['sold'], s['web_cpu']) for s in points]):6.1f} s/100 sales  "
+                  f"main CPU {slope([(s['sold'], s['main_cpu']) for s in points]):6.1f} s/100 sales  "
+                  f"enter→notice {slope([(s['sold'], s['median']) for s in points]):+7.1f} ms/100 sales")
+        med_few, med_many = statistics.median(few), statistics.median(many)
+        print(f"  Enter → notice median: {med_few:.1f} ms with few rows, {med_many:.1f} ms with every row loaded "
+              f"(ratio {med_many / med_few:.2f}; target ≤ 1.25)")
+        print(f"  forced load of every page: {loaded} rows in {took:.1f} s")
+        print(f"  web RSS: {first['web_rss']:.0f} MB at start, {after_100:.0f} MB after the first sales, peak "
+              f"{peak:.0f} MB (ratio {peak / after_100:.2f}; target < 2), {shift.samples[-1]['web_rss']:.0f} MB idle")
+        print(f"  idle {args.idle_seconds:g} s with {shift.samples[-1]['rows']} rows: web {web_cpu:.1f} CPU-s, "
+              f"main {main_cpu:.1f} CPU-s, {list_requests} list requests "
+              f"(≈{args.idle_seconds / args.round_seconds:.1f} round ends)")
+    finally:
+        for cleanup in reversed(cleanups):
+            try:
+                cleanup()
+            except Exception as error:
+                print(f"cleanup: {error}", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
