@@ -123,14 +123,13 @@ MinisignKey MinisignKey::from_base64_key_file(std::string_view base64_text)
 
 std::string MinisignKey::key_id_text(const KeyId& id)
 {
-    // minisign prints the key id as a little-endian 64-bit number, in hex without
-    // leading zeros.
+    // minisign prints the key id as a little-endian 64-bit number in hex, without leading zeros.
     std::uint64_t number = 0;
     for (auto byte = id.rbegin(); byte != id.rend(); ++byte)
         number = number << 8 | *byte;
-    char text[17];
-    std::snprintf(text, sizeof text, "%" PRIX64, number);
-    return text;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%" PRIX64, number);
+    return hex;
 }
 
 std::string MinisignKey::key_id_text() const
@@ -138,7 +137,7 @@ std::string MinisignKey::key_id_text() const
     return key_id_text(key_id_);
 }
 
-void MinisignKey::verify(std::span<const std::uint8_t> data, std::string_view signature_base64) const
+std::string MinisignKey::verify(std::span<const std::uint8_t> data, std::string_view signature_base64) const
 {
     ensure_sodium();
     const auto signature = read_signature_file(signature_base64);
@@ -158,6 +157,7 @@ void MinisignKey::verify(std::span<const std::uint8_t> data, std::string_view si
     signed_comment.insert(signed_comment.end(), signature.trusted_comment.begin(), signature.trusted_comment.end());
     if (crypto_sign_verify_detached(signature.global_signature.data(), signed_comment.data(), signed_comment.size(), public_key_.data()) != 0)
         throw UpdaterError("the trusted comment of the update signature does not verify");
+    return signature.trusted_comment;
 }
 
 } // namespace till::framework::updater
