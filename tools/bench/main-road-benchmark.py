@@ -248,8 +248,15 @@ class DirectClient:
         return elapsed
 
 
+def wait_until_printer_idle():
+    """The printer takes one job at a time: a job sent while it still prints the last one waits."""
+    wait_for(lambda: subprocess.run(["lpstat", "-o", "Caja"], capture_output=True, text=True).stdout.strip() == "",
+             timeout=60, interval=POLL_SECONDS, what="the printer to be idle")
+
+
 def lp_job(pdf_path, watcher, sale):
     """Milliseconds from starting lp with the ticket to its job's file at the printer."""
+    wait_until_printer_idle()
     before = watcher.snapshot()
     start = time.time()
     subprocess.run(["lp", "-d", "Caja", "-t", f"lp-{sale}", pdf_path], check=True, stdout=subprocess.DEVNULL)
@@ -379,6 +386,7 @@ def main():
             if driver.execute(PICKED) != 3:
                 raise RuntimeError(f"sale {sale}: the board does not show 3 picks")
 
+            wait_until_printer_idle()
             before = watcher.snapshot()
             origin = driver.execute(ARM, NOTICE)
             sent = time.time()
