@@ -108,6 +108,11 @@ void run_task(std::shared_ptr<CommandRequest> request, Command command)
     case Command::printers:
         answer_from_pool(request, [] { return json(commands::printers()); });
         break;
+    // The exchange waits up to the client's time-out for a server that may never
+    // answer; on the main thread that would hold every window meanwhile.
+    case Command::get_time_offset:
+        answer_from_pool(request, [] { return json(commands::get_time_offset(time_server())); });
+        break;
     case Command::print_pdf: {
         auto device = lookup_argument<std::string>(name, "device", args, read_string);
         if (!take(device, *request))
@@ -162,8 +167,6 @@ bool dispatch_command(CommandRequest& request)
         break;
     }
     case Command::get_time_offset:
-        answer_inline(request, [] { return json(commands::get_time_offset(time_server())); });
-        break;
     case Command::printers:
     case Command::print_pdf:
     case Command::generate_keno4min_pdf:

@@ -20,8 +20,14 @@ void Reply::send(bool ok, nlohmann::json value)
 {
     if (!sink_)
         return;
-    // The page can only be answered from the main loop.
-    dispatch_to_main([sink = std::exchange(sink_, nullptr), ok, value = std::move(value)]() mutable { sink(ok, std::move(value)); });
+    auto sink = std::exchange(sink_, nullptr);
+    // The page can only be answered from the main loop; an answer made there goes at
+    // once, without waiting for another turn of the loop.
+    if (on_main_thread()) {
+        sink(ok, std::move(value));
+        return;
+    }
+    dispatch_to_main([sink = std::move(sink), ok, value = std::move(value)]() mutable { sink(ok, std::move(value)); });
 }
 
 } // namespace till::framework

@@ -10,8 +10,8 @@ namespace till::framework {
 
 // The one-shot answer channel of a page-script call. Whoever holds it answers
 // exactly once; resolve and reject are safe from any thread and the answer reaches
-// the page from the main thread. A reply dropped without an answer rejects the call,
-// so no page waits forever.
+// the page from the main thread, at once when it is made there. A reply dropped
+// without an answer rejects the call, so no page waits forever.
 class Reply {
 public:
     // `deliver` gets (ok, value) on the main thread; a rejection carries a JSON string.

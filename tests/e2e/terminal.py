@@ -23,10 +23,12 @@ class TerminalTest(SimulatorTest):
     PICKED = f"return {CELLS}.filter(b => b.className.includes('bg-[#C89B27]')).map(b => b.innerText.trim())"
     SLIP_LINES = "return [...document.querySelectorAll('[role=listitem]')].map(l => l.innerText.trim())"
     OVERLAY = "Partida está en proceso"
-    # Every host command the page calls goes through the bridge as a DOM event; this records them.
+    # Every host command the page calls goes through the bridge as a DOM event carrying
+    # "<id> <JSON text of {cmd, args}>"; this records them.
     RECORD_HOST_CALLS = """
         window.__hostCalls = [];
-        document.addEventListener('orvane-host-call', (event) => window.__hostCalls.push(JSON.parse(event.detail)));"""
+        document.addEventListener('orvane-host-call', (event) =>
+          window.__hostCalls.push(JSON.parse(event.detail.slice(event.detail.indexOf(' ') + 1))));"""
 
     def sign_in(self, driver, user, password):
         wait_for(lambda: quietly(lambda: driver.find("input[type=password]")), what="the sign-in form")

@@ -5,7 +5,9 @@ script this test runs under) and an SNTP server on loopback."""
 import os
 import re
 import shutil
+import socket
 import subprocess
+import threading
 import unittest
 
 from till_harness import TILL, Display, SntpServer, Till, WebDriver, wait_for
@@ -85,6 +87,49 @@ class HostCommands(unittest.TestCase):
         with open(os.path.join(self.till_tmp(), saved[0]), "rb") as f:
             self.assertEqual(f.read(), b"hola")
         os.remove(os.path.join(self.till_tmp(), saved[0]))
+
+
+class SilentTimeServer(unittest.TestCase):
+    """A time server that takes every request and never answers, as behind a firewall
+    that drops NTP: the offset query waits for its time-out, and the windows do not."""
+
+    def setUp(self):
+        self.server = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.addCleanup(self.server.close)
+        self.server.bind(("127.0.0.1", 0))
+        self.requests = 0
+        threading.Thread(target=self.swallow, daemon=True).start()
+        display = Display()
+        self.addCleanup(display.stop)
+        till = Till(TILL, display, automation=True,
+                    env={"ORVANE_TIME_SERVER": f"127.0.0.1:{self.server.getsockname()[1]}"})
+        self.addCleanup(till.stop)
+        wait_for(display.windows, what="the main window")
+        self.driver = WebDriver(till)
+        self.addCleanup(self.driver.stop)
+
+    def swallow(self):
+        while True:
+            try:
+                self.server.recv(512)
+            except OSError:
+                return
+            self.requests += 1
+
+    def test_the_page_is_answered_while_the_offset_query_waits_and_the_query_still_fails(self):
+        self.driver.execute(
+            "window.__offset = null;"
+            "window.__HOST__.invoke('get_time_offset', {})"
+            ".then(v => { window.__offset = ['ok', v]; }, e => { window.__offset = ['error', String(e)]; });"
+            "return null")
+        wait_for(lambda: self.requests > 0, what="the till's request at the time server")
+        self.assertEqual(self.driver.invoke("greet", {"name": "caja"})[0], "ok")
+        self.assertIsNone(self.driver.execute("return window.__offset"),
+                          "the offset query was answered before the greeting: it held the page")
+        status, text = wait_for(lambda: self.driver.execute("return window.__offset"), timeout=30,
+                                what="the offset query's answer")
+        self.assertEqual(status, "error")
+        self.assertTrue(text.startswith("Error al sincronizar con el servidor SNTP: "), text)
 
 
 class SavedFilePath(unittest.TestCase):

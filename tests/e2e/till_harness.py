@@ -132,9 +132,10 @@ class Display:
 
 
 class Till:
-    """The till executable started in a display, with its own home folder."""
+    """The till executable (or another program of the benchmarks, with its `args`)
+    started in a display, with its own home folder."""
 
-    def __init__(self, executable, display, automation=False, env=None):
+    def __init__(self, executable, display, automation=False, env=None, args=()):
         self.home = tempfile.mkdtemp(prefix="till-home-")
         self.inspector_port = free_port() if automation else None
         environment = {
@@ -159,7 +160,7 @@ class Till:
         # The streams go to files: a pipe nobody reads would stall a till that writes a lot.
         self.out_path, self.err_path = os.path.join(self.home, "stdout"), os.path.join(self.home, "stderr")
         with open(self.out_path, "w") as out, open(self.err_path, "w") as err:
-            self.process = subprocess.Popen([executable], env=environment, stdout=out, stderr=err)
+            self.process = subprocess.Popen([executable, *args], env=environment, stdout=out, stderr=err)
 
     def wait(self, timeout=20):
         """The exit code, and what the till wrote to its two streams."""

@@ -157,6 +157,41 @@ TEST_F(HttpClientTest, CancelStopsARequestInFlight) {
     }
 }
 
+TEST_F(HttpClientTest, LaterRequestsGoOutOnTheConnectionOfEarlierOnes) {
+    send(request("GET", "/echo"));
+    send(request("POST", "/echo"));
+    // A request cancelled in flight leaves no half-read connection to the next one.
+    const auto slow = client.fetch(request("GET", "/slow"), scope);
+    auto sending = std::async(std::launch::async, [&] { return client.send(slow); });
+    ASSERT_TRUE(server.wait_for_slow_request());
+    client.cancel(slow);
+    EXPECT_THROW(sending.get(), HttpError);
+    server.release_slow_requests();
+    const auto after = send(request("GET", "/echo"));
+    const auto body = client.read_body(after.body);
+    EXPECT_EQ(std::string(body.begin(), body.end()), "GET /echo");
+
+    const auto seen = server.seen();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1].client_port, seen[0].client_port);
+}
+
+TEST_F(HttpClientTest, RequestsAtTheSameTimeGoOutOnConnectionsOfTheirOwn) {
+    send(request("GET", "/echo"));
+    const auto slow = client.fetch(request("GET", "/slow"), scope);
+    auto sending = std::async(std::launch::async, [&] { return client.send(slow); });
+    ASSERT_TRUE(server.wait_for_slow_request());
+    // The slow request holds the one open connection while this one is answered.
+    const auto beside = send(request("GET", "/echo"));
+    server.release_slow_requests();
+    EXPECT_EQ(sending.get().status, 200);
+    EXPECT_EQ(beside.status, 200);
+
+    const auto seen = server.seen();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NE(seen[2].client_port, seen[1].client_port);
+}
+
 TEST_F(HttpClientTest, CancelBeforeSendSendsNothing) {
     const auto id = client.fetch(request("GET", "/echo"), scope);
     client.cancel(id);

@@ -79,7 +79,7 @@ LoopbackServer::~LoopbackServer() {
 
 void LoopbackServer::record(const httplib::Request& request) {
     const std::scoped_lock lock(mutex_);
-    seen_.push_back({request.method, request.path, request.headers, request.body});
+    seen_.push_back({request.method, request.path, request.headers, request.body, request.remote_port});
 }
 
 std::vector<SeenRequest> LoopbackServer::seen() const {

@@ -13,6 +13,7 @@
 #include "commands/pdf/generate_keno4min_pdf.hpp"
 #include "commands/printer/printer_commands.hpp"
 #include "commands/records.hpp"
+#include "framework/heap_tuning.hpp"
 #include "scheduler.hpp"
 
 extern char** environ;
@@ -34,6 +35,8 @@ std::vector<std::uint8_t> ticket_pdf()
 struct Queue {
     Queue()
     {
+        // As the till's process does at start, so that print_pdf runs as it runs there.
+        till::framework::keep_freed_heap_memory();
         Scheduler::reset();
         Scheduler::add_queue("Caja");
         // The queue takes its media from the printer a moment after it is added.

@@ -7,7 +7,11 @@
 // till_bare_webview FRONT_END_DIR
 //
 // ORVANE_AUTOMATION, as in the till, lets WebKitWebDriver attach through
-// WEBKIT_INSPECTOR_SERVER; the benchmark runs both programs that way.
+// WEBKIT_INSPECTOR_SERVER; the benchmarks run both programs that way.
+//
+// It is also the floor of the till's command bridge: its pages may post to a script
+// message handler with reply, `window.webkit.messageHandlers.bare`, which answers
+// every message at once with null, without reading it.
 
 #include <array>
 #include <cstdlib>
@@ -105,6 +109,21 @@ void serve(WebKitURISchemeRequest* request, gpointer data)
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
+gboolean answer_at_once(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer)
+{
+    const g_object_ptr<JSCValue> null(jsc_value_new_null(jsc_value_get_context(message)));
+    webkit_script_message_reply_return_value(reply, null.get());
+    return TRUE;
+}
+
+g_object_ptr<WebKitUserContentManager> create_message_handler()
+{
+    auto manager = g_object_ptr<WebKitUserContentManager>(webkit_user_content_manager_new());
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager.get(), "bare", nullptr);
+    g_signal_connect(manager.get(), "script-message-with-reply-received::bare", G_CALLBACK(answer_at_once), nullptr);
+    return manager;
+}
+
 std::string profile_folder(const char* base)
 {
     const glib_text path(g_build_filename(base, profile_name, "webview", nullptr));
@@ -161,12 +180,14 @@ int main(int argc, char** argv)
     }
     const bool automation = std::getenv("ORVANE_AUTOMATION") != nullptr;
     const auto context = create_context(site, automation);
+    const auto messages = create_message_handler();
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "bare webview");
     gtk_window_set_default_size(GTK_WINDOW(window), 800, 800);
     site.view = WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "is-controlled-by-automation", automation, nullptr));
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", messages.get(),
+                     "is-controlled-by-automation", automation, nullptr));
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(site.view));
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 

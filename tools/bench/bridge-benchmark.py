@@ -20,6 +20,11 @@ Two groups, each measured against baselines of the same shape:
              an empty buffer shows what the printer lookup alone costs.
 
 Baselines:
+  bare       the platform's own floor: till_bare_webview (built with the till), a
+             bare GTK/WebKitGTK window on the same page, whose script message
+             handler with reply answers every message at once; its page posts
+             the call's JSON text, the same {cmd, args} as the till's, and awaits
+             the answer in the same loop. Run beside the till in the same rounds.
   page echo  the relay's own shape without the host: a DOM event carrying the
              call as JSON text, answered by a listener in the page with another
              event carrying the JSON answer. It never leaves the web process, so
@@ -53,10 +58,12 @@ BUFFER_BYTES = 100 * 1024
 MISSING_PRINTER = "no such printer (bridge benchmark)"
 QUIET_PAGE = "orvane://localhost/monitors?monitor=1&resolution=800x800"
 
-# Defines window.__bridgeBench in the page: the cases, and a loop that runs one of them.
+# Defines window.__bridgeBench in the page: the cases of the program ('till' or
+# 'bare'), and a loop that runs one of them.
 PAGE_SETUP = r"""
-const [bufferBytes, missingPrinter] = arguments;
+const [program, bufferBytes, missingPrinter] = arguments;
 const bytes = Array.from(new Uint8Array(bufferBytes).map((_, i) => i % 256));
+const bare = (cmd, args) => window.webkit.messageHandlers.bare.postMessage(JSON.stringify({ cmd, args }));
 // The page echo answers as the host's relay does: an event with the id and the JSON answer.
 document.addEventListener('bridge-bench-call', (event) => {
   const { id } = JSON.parse(event.detail);
@@ -77,7 +84,10 @@ const echo = (cmd, args) => new Promise((resolve) => {
   document.dispatchEvent(new CustomEvent('bridge-bench-call', { detail: JSON.stringify({ id, cmd, args }) }));
 });
 const host = (cmd, args) => window.__HOST__.invoke(cmd, args);
-const cases = {
+const cases = program === 'bare' ? {
+  'small: bare': () => bare('greet', { name: 'caja' }),
+  '100 KB: bare': () => bare('save_file_tmp', { buffer: bytes }),
+} : {
   'small: page echo': () => echo('greet', { name: 'caja' }),
   'small: not found': () => host('bench_no_such_command', { name: 'caja' }),
   'small: greet': () => host('greet', { name: 'caja' }),
@@ -114,13 +124,16 @@ window.__bridgeBench.run(name, seconds).then(done, (e) => done({ failed: String(
 """
 
 # The empty print_pdf carries next to nothing: it is set against the small baselines.
+BARE = {"small": "small: bare", "100 KB": "100 KB: bare", "empty": "small: bare"}
 BASELINES = {"small": "small: page echo", "100 KB": "100 KB: page echo", "empty": "small: page echo"}
 FLOORS = {"small": "small: not found", "100 KB": "100 KB: not found", "empty": "small: not found"}
 
 
-def page_ready(driver):
+def page_ready(driver, program):
+    # The bare window has no host bridge; its message handler is there from the start.
+    probe = "typeof window.__HOST__" if program == "till" else "typeof window.webkit.messageHandlers.bare"
     try:
-        return driver.execute("return document.readyState == 'complete' && typeof window.__HOST__") == "object"
+        return driver.execute(f"return document.readyState == 'complete' && {probe}") == "object"
     except WebDriverError:
         return False  # between two pages
 
@@ -139,24 +152,35 @@ def parse_arguments():
                         default=Path(os.environ.get("TILL_BUILD_DIR", REPO / "build")),
                         help="the build folder (default: $TILL_BUILD_DIR or build/)")
     parser.add_argument("--till", type=Path, help="the till (default: BUILD_DIR/orvane)")
+    parser.add_argument("--bare", type=Path,
+                        help="the bare window (default: BUILD_DIR/tools/bench/till_bare_webview)")
+    parser.add_argument("--front-end", type=Path,
+                        help="the built front end the bare window serves (default: BUILD_DIR/ui/build)")
     parser.add_argument("--rounds", type=int, default=16, help="measured rounds of every case (default 16)")
     parser.add_argument("--seconds", type=float, default=0.5, help="length of one case's loop in seconds (default 0.5)")
     parser.add_argument("--verbose", action="store_true", help="print every round")
     args = parser.parse_args()
     args.till = (args.till or args.build_dir / "orvane").resolve()
-    if not args.till.is_file():
-        parser.error(f"no till at {args.till}")
+    args.bare = (args.bare or args.build_dir / "tools" / "bench" / "till_bare_webview").resolve()
+    args.front_end = (args.front_end or args.build_dir / "ui" / "build").resolve()
+    for program in (args.till, args.bare):
+        if not program.is_file():
+            parser.error(f"no program at {program}")
+    if not (args.front_end / "index.html").is_file():
+        parser.error(f"no index.html in {args.front_end}")
     return args
 
 
-def measure(driver, till, names, args):
+def measure(cases, till, args):
+    """`cases` is a list of (driver, case name), the till's and the bare window's."""
+    names = [name for _, name in cases]
     rates = {name: [] for name in names}
     answers = {}
     # One unmeasured round first: the page's code and the host's paths warm up.
     for round_number in range(args.rounds + 1):
         # Each round starts one case later, so that no case always follows the same one.
-        shift = round_number % len(names)
-        for name in names[shift:] + names[:shift]:
+        shift = round_number % len(cases)
+        for driver, name in cases[shift:] + cases[:shift]:
             result = driver.execute_async(RUN_CASE, name, args.seconds)
             if "failed" in result:
                 raise RuntimeError(f"{name}: {result['failed']}")
@@ -189,41 +213,54 @@ def report(args, rates, answers):
     print(f"\n{args.rounds} rounds of {args.seconds:g} s per case, one call at a time, "
           "each round starting one case later; medians")
     print(f"  till: {args.till}")
+    print(f"  bare: {args.bare} serving {args.front_end}")
     print(f"  CUPS_SERVER: {os.environ.get('CUPS_SERVER', '(not set: the system default)')}")
-    print(f"\n{'case':24}{'calls/s':>10}{'IQR':>6}{'µs/call':>10}{'× echo':>9}{'× floor':>9}  first answer")
+    print(f"\n{'case':24}{'calls/s':>10}{'IQR':>6}{'µs/call':>10}{'× bare':>9}{'× echo':>9}{'× floor':>9}"
+          "  first answer")
     for name, rate in medians.items():
         group = name.split(":")[0]
-        versus_echo = medians[BASELINES[group]] / rate
-        versus_floor = medians[FLOORS[group]] / rate
-        print(f"{name:24}{rate:10.1f}{spread(rates[name]):6.0%}{1e6 / rate:10.1f}{versus_echo:9.2f}{versus_floor:9.2f}"
-              f"  {short(answers[name])}")
+        ratios = "".join(f"{medians[baseline[group]] / rate:9.2f}" for baseline in (BARE, BASELINES, FLOORS))
+        print(f"{name:24}{rate:10.1f}{spread(rates[name]):6.0%}{1e6 / rate:10.1f}{ratios}  {short(answers[name])}")
     print("\nIQR: interquartile range of the rounds' rates over their median.")
+    print("× bare: time per call over the bare window's script message with reply of the same payload.")
     print("× echo: time per call over the page echo of the same payload (never leaves the page).")
     print("× floor: time per call over an unknown command with the same payload (reaches the host, no work).")
     print("The empty print_pdf is set against the small baselines.")
 
 
+def open_quiet_page(program, process, display, args, windows_before):
+    """A WebDriver session on the program's window, on the quiet page, with the cases defined."""
+    wait_for(lambda: len(display.windows()) > windows_before, what=f"the {program} window")
+    driver = WebDriver(process)
+    wait_for(lambda: driver.execute("return document.readyState") == "complete", what="the start page")
+    driver.command("POST", "/url", {"url": QUIET_PAGE})
+    wait_for(lambda: page_ready(driver, program), what="the identification page")
+    driver.command("POST", "/timeouts", {"script": int((args.seconds + 30) * 1000)})
+    return driver, driver.execute(PAGE_SETUP, program, BUFFER_BYTES, MISSING_PRINTER)
+
+
 def main():
     args = parse_arguments()
     display = Display()
-    till = driver = None
+    till = bare = None
+    drivers = []
     try:
         till = Till(str(args.till), display, automation=True)
-        wait_for(display.windows, what="the main window")
-        driver = WebDriver(till)
-        wait_for(lambda: driver.execute("return document.readyState") == "complete", what="the start page")
-        driver.command("POST", "/url", {"url": QUIET_PAGE})
-        wait_for(lambda: page_ready(driver), what="the identification page")
-        longest = (args.seconds + 30) * 1000
-        driver.command("POST", "/timeouts", {"script": int(longest)})
-        names = driver.execute(PAGE_SETUP, BUFFER_BYTES, MISSING_PRINTER)
-        rates, answers = measure(driver, till, names, args)
+        till_driver, till_cases = open_quiet_page("till", till, display, args, 0)
+        drivers.append(till_driver)
+        windows = len(display.windows())
+        bare = Till(str(args.bare), display, automation=True, args=[str(args.front_end)])
+        bare_driver, bare_cases = open_quiet_page("bare", bare, display, args, windows)
+        drivers.append(bare_driver)
+        cases = [(till_driver, name) for name in till_cases] + [(bare_driver, name) for name in bare_cases]
+        rates, answers = measure(cases, till, args)
         report(args, rates, answers)
     finally:
-        if driver:
+        for driver in drivers:
             driver.stop()
-        if till:
-            till.stop()
+        for program in (bare, till):
+            if program:
+                program.stop()
         display.stop()
 
 

@@ -34,12 +34,39 @@ After each sale the script waits for the notice to go, for the job to land and
 for the board to be unlocked before the next one. Nothing is asserted: a sale
 that does not go through stops the run and the figures so far are printed.
 
+Two baselines are taken right after every sale, in the same run, and every
+figure is set beside them:
+
+  direct           the same sale request sent straight to the simulator by a
+                   plain HTTP client (Python's http.client, a new connection
+                   for every request): PUT of a new
+                   ULID with the same gzip JSON body of three numbers, under a
+                   token of another seller signed in the same way; from the
+                   connection to the whole answer read.
+  lp               `lp -d Caja` of a ticket PDF laid out by the till's own
+                   generate_keno4min_pdf, from starting lp to the job's file in
+                   the printer's job folder (the same sign as Enter -> job).
+
+Enter -> notice is reported as its excess over the direct exchange (target: at
+most 15 ms); Enter -> job as a ratio to direct + lp (target: at most 1.3).
+
+The breakdown (--breakdown N, after the sales): the host calls of one sale made
+one after the other from page script, as the front end makes them, each timed
+with performance.now(): the store read of the token, the body's gzip, the HTTP
+plugin's fetch, fetch_send (the exchange with the back office) and
+fetch_read_body, reading the answer, the ticket's PDF and its conversions, and
+print_pdf until the scheduler has taken the job. Enter -> notice minus the first
+steps is the front end's own work (the sale's mutation, the list, the notice).
+
 Usage:
   tests/printer/with_cups_scheduler.sh python3 tools/bench/main-road-benchmark.py [BUILD_DIR] [--sales 20]
 """
 
 import argparse
 import collections
+import gzip
+import http.client
+import json
 import os
 import random
 import socket
@@ -47,6 +74,7 @@ import statistics
 import subprocess
 import sys
 import threading
+import tempfile
 import time
 from pathlib import Path
 
@@ -57,6 +85,10 @@ from till_harness import ENTER, SIMULATOR_PORT, Display, SntpServer, Till, WebDr
 
 NOTICE = "Ticket creado correctamente"
 POLL_SECONDS = 0.005
+DIRECT_SELLER = {"username": "laura", "password": "Keno-Laura-24", "client": "Orvane"}
+STAKE = 1000
+TICKET = {"id": "01JF3Z8Q4WQ6R4X3V2B1N0M9K8", "round": 4021, "cupon": "000123",
+          "createdAt": "2026-12-16T09:30:00-05:00", "bets": [{"nums": [3, 17, 42], "money": STAKE}]}
 SETTINGS = {"printer": {"enabled": True, "device": "Caja", "width": 80, "unit": "mm"},
             "ticket": {"disableLogo": False, "disableTipsQr": False, "showInfo": True, "textInfo": "Gracias por jugar",
                        "disabledShortVersion": False}}
@@ -130,6 +162,108 @@ class JobWatcher(threading.Thread):
             return {n: t for n, t in self.seen.items() if n not in before and n.endswith(".pdf")}
 
 
+# One sale's host calls, made as the front end makes them; milliseconds per step.
+BREAKDOWN = r"""
+const [baseUrl, numbers, stake, ticketId, ticket, settings] = arguments;
+const done = arguments[arguments.length - 1];
+const invoke = (cmd, args) => window.__HOST__.invoke(cmd, args);
+const steps = {};
+let last = performance.now();
+const step = (name) => { const now = performance.now(); steps[name] = now - last; last = now; };
+(async () => {
+  const rid = await invoke('plugin:store|load', { path: 'store.bin' });
+  step('store load (once per page)');
+  const [token] = await invoke('plugin:store|get', { rid, key: 'access_token' });
+  step('store get of the token');
+  const text = JSON.stringify({ bets: [{ nums: numbers, money: stake }] });
+  const compression = new CompressionStream('gzip');
+  const writer = compression.writable.getWriter();
+  writer.write(new TextEncoder().encode(text));
+  writer.close();
+  const reader = compression.readable.getReader();
+  const parts = [];
+  for (let part = await reader.read(); !part.done; part = await reader.read()) parts.push(part.value);
+  const body = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+  parts.reduce((at, p) => (body.set(p, at), at + p.length), 0);
+  step('gzip of the body');
+  const request = new Request(`${baseUrl}/keno4min/tickets/${ticketId}`, { method: 'PUT', body,
+    headers: { 'Content-Type': 'application/json', 'Authorization': `Bearer ${token}`, 'Content-Encoding': 'gzip' } });
+  const data = Array.prototype.slice.call(new Uint8Array(await request.arrayBuffer()));
+  const frid = await invoke('plugin:http|fetch', { clientConfig: { method: request.method, url: request.url,
+    headers: [...request.headers.entries()], data } });
+  step('http fetch');
+  const answer = await invoke('plugin:http|fetch_send', { rid: frid });
+  step('http fetch_send (exchange)');
+  const bytes = await invoke('plugin:http|fetch_read_body', { rid: answer.rid });
+  step('http fetch_read_body');
+  const json = await new Response(new Uint8Array(bytes), { status: answer.status, headers: answer.headers }).json();
+  step('answer read as JSON');
+  if (json.code !== 201) throw new Error(`sale refused: ${JSON.stringify(json)}`);
+  const pdf = new Uint8Array(await invoke('generate_keno4min_pdf', { ticket: { ...ticket, id: ticketId,
+    round: json.data.round, cupon: json.data.cupon, bets: [{ nums: numbers, money: stake }] }, settings }));
+  step('generate_keno4min_pdf');
+  const buffer = Array.prototype.slice.call(pdf);
+  step('PDF bytes to an array');
+  await invoke('print_pdf', { device: settings.printer.device, buffer });
+  step('print_pdf (job taken)');
+  return Object.entries(steps);
+})().then(done, (e) => done({ failed: String(e) }));
+"""
+
+
+def new_ulid(picks):
+    """A ULID as the till makes one: 48 bits of milliseconds, 80 random bits, Crockford base 32."""
+    alphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ"
+    value = (int(time.time() * 1000) << 80) | picks.getrandbits(80)
+    return "".join(alphabet[(value >> (5 * i)) & 31] for i in reversed(range(26)))
+
+
+class DirectClient:
+    """The back office's sale, sent straight to the simulator by a plain HTTP client."""
+
+    def __init__(self):
+        self.token = self.exchange("POST", "/v1/auth/signin", DIRECT_SELLER)[1]["data"]["access_token"]
+
+    def exchange(self, method, path, body, token=None):
+        data = gzip.compress(json.dumps(body).encode())
+        headers = {"Content-Type": "application/json", "Content-Encoding": "gzip"}
+        if token:
+            headers["Authorization"] = f"Bearer {token}"
+        connection = http.client.HTTPConnection("localhost", SIMULATOR_PORT, timeout=30)
+        try:
+            connection.request(method, path, body=data, headers=headers)
+            answer = connection.getresponse()
+            return answer.status, json.loads(answer.read())
+        finally:
+            connection.close()
+
+    def sale(self, picks, numbers):
+        """Milliseconds of one sale's exchange."""
+        start = time.perf_counter()
+        status, answer = self.exchange("PUT", f"/v1/keno4min/tickets/{new_ulid(picks)}",
+                                       {"bets": [{"nums": numbers, "money": STAKE}]}, self.token)
+        elapsed = (time.perf_counter() - start) * 1000.0
+        if status != 201 or answer.get("code") != 201:
+            raise RuntimeError(f"direct sale refused: {status} {answer}")
+        return elapsed
+
+
+def wait_until_printer_idle():
+    """The printer takes one job at a time: a job sent while it still prints the last one waits."""
+    wait_for(lambda: subprocess.run(["lpstat", "-o", "Caja"], capture_output=True, text=True).stdout.strip() == "",
+             timeout=60, interval=POLL_SECONDS, what="the printer to be idle")
+
+
+def lp_job(pdf_path, watcher, sale):
+    """Milliseconds from starting lp with the ticket to its job's file at the printer."""
+    wait_until_printer_idle()
+    before = watcher.snapshot()
+    start = time.time()
+    subprocess.run(["lp", "-d", "Caja", "-t", f"lp-{sale}", pdf_path], check=True, stdout=subprocess.DEVNULL)
+    landed = wait_for(lambda: watcher.new_since(before), timeout=60, interval=POLL_SECONDS, what="lp's job")
+    return (min(landed.values()) - start) * 1000.0
+
+
 def port_taken(port):
     with socket.socket() as s:
         return s.connect_ex(("127.0.0.1", port)) == 0
@@ -181,6 +315,10 @@ def open_till(till_exe, sntp_exe, cleanups, printing):
     return till, driver
 
 
+def median_of(values):
+    return statistics.median(values) if values else float("nan")
+
+
 def summary(label, values):
     if not values:
         return f"{label:<28} no samples"
@@ -194,9 +332,10 @@ def summary(label, values):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("build_dir", nargs="?", default="/work/build-lead")
+    parser.add_argument("build_dir", nargs="?", default=os.environ.get("TILL_BUILD_DIR", str(REPO / "build")))
     parser.add_argument("--sales", type=int, default=20)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--breakdown", type=int, default=10, help="sales replayed step by step (default 10)")
     args = parser.parse_args()
 
     for name in ("CUPS_SERVER", "TILL_TEST_PRINTER_URI", "TILL_TEST_JOB_DIR"):
@@ -215,6 +354,7 @@ def main():
 
     cleanups = []
     rows = []
+    breakdown = []
     try:
         simulator = start_simulator(simulator_exe)
         cleanups.append(lambda: (simulator.terminate(), simulator.wait(10)))
@@ -229,12 +369,20 @@ def main():
         watcher = JobWatcher(jobs)
         watcher.start()
         cleanups.append(lambda: setattr(watcher, "running", False))
+        direct = DirectClient()
+        status, ticket_pdf = driver.invoke("generate_keno4min_pdf", {"ticket": TICKET, "settings": SETTINGS})
+        if status != "ok":
+            raise RuntimeError(f"generate_keno4min_pdf: {ticket_pdf}")
+        pdf_file = tempfile.NamedTemporaryFile(prefix="main-road-ticket-", suffix=".pdf")
+        cleanups.append(pdf_file.close)
+        pdf_file.write(bytes(ticket_pdf))
+        pdf_file.flush()
         # Whatever the readiness print left behind settles before the first sale.
         time.sleep(1)
         picks = random.Random(args.seed)
 
         print(f"{'sale':>4}  {'enter→notice':>13}  {'→painted':>9}  {'enter→job':>10}  {'(mtime)':>8}  "
-              f"{'send→enter':>10}  numbers", flush=True)
+              f"{'send→enter':>10}  {'direct':>8}  {'lp':>8}  numbers", flush=True)
         for sale in range(1, args.sales + 1):
             # The board is locked while it replays the last draw, and picks are dropped when the replay ends.
             wait_for(lambda: quietly(lambda: driver.execute(BOARD_READY)), timeout=120, what="the board")
@@ -246,6 +394,7 @@ def main():
             if driver.execute(PICKED) != 3:
                 raise RuntimeError(f"sale {sale}: the board does not show 3 picks")
 
+            wait_until_printer_idle()
             before = watcher.snapshot()
             origin = driver.execute(ARM, NOTICE)
             sent = time.time()
@@ -285,10 +434,23 @@ def main():
                 "stamp": usable,
                 "clock": state["date"] - (state["origin"] + state["now"]),
             }
+            # The baselines of this sale, once the till's job has landed.
+            row["direct"] = direct.sale(picks, numbers)
+            row["lp"] = lp_job(pdf_file.name, watcher, sale)
             rows.append(row)
             print(f"{sale:>4}  {row['notice']:>10.1f} ms  {row['painted']:>6.1f} ms  {row['job']:>7.1f} ms  "
-                  f"{row['job_mtime']:>8.1f}  {row['send']:>7.1f} ms  {numbers}", flush=True)
+                  f"{row['job_mtime']:>8.1f}  {row['send']:>7.1f} ms  {row['direct']:>5.1f} ms  {row['lp']:>5.1f} ms"
+                  f"  {numbers}", flush=True)
             # The next sale waits for the notice to go and the board to be unlocked (top of the loop).
+        base_url = f"http://localhost:{SIMULATOR_PORT}/v1"
+        for replay in range(args.breakdown):
+            before = watcher.snapshot()
+            numbers = sorted(picks.sample(range(1, 81), 3))
+            steps = driver.execute_async(BREAKDOWN, base_url, numbers, STAKE, new_ulid(picks), TICKET, SETTINGS)
+            if isinstance(steps, dict):
+                raise RuntimeError(f"breakdown: {steps['failed']}")
+            wait_for(lambda: watcher.new_since(before), timeout=60, interval=POLL_SECONDS, what="the replayed job")
+            breakdown.append(dict(steps))
     finally:
         for cleanup in reversed(cleanups):
             try:
@@ -304,12 +466,35 @@ def main():
             print(summary("Enter → job file seen", [r["job"] for r in rows]))
             print(summary("Enter → job file mtime", [r["job_mtime"] for r in rows]))
             print(summary("key sent → Enter in page", [r["send"] for r in rows]))
+            print(summary("direct exchange", [r["direct"] for r in rows]))
+            print(summary("lp → job file seen", [r["lp"] for r in rows]))
+            print(summary("direct + lp", [r["direct"] + r["lp"] for r in rows]))
+            print()
+            notice, job = median_of([r["notice"] for r in rows]), median_of([r["job"] for r in rows])
+            base_notice = median_of([r["direct"] for r in rows])
+            base_job = median_of([r["direct"] + r["lp"] for r in rows])
+            excess = median_of([r["notice"] - r["direct"] for r in rows])
+            ratio = median_of([r["job"] / (r["direct"] + r["lp"]) for r in rows])
+            print(f"{'figure (medians)':<22}{'till':>10}{'baseline':>12}{'ratio':>8}{'per sale':>14}")
+            print(f"{'Enter → notice':<22}{notice:8.1f}ms{base_notice:10.1f}ms{notice / base_notice:8.2f}"
+                  f"{excess:+11.1f} ms   (baseline: direct; per sale: notice − direct)")
+            print(f"{'Enter → job':<22}{job:8.1f}ms{base_job:10.1f}ms{job / base_job:8.2f}"
+                  f"{ratio:11.2f} ×    (baseline: direct + lp; per sale: job / (direct + lp))")
             stamps = sum(r["stamp"] for r in rows)
             print(f"Enter instant: key event timeStamp in {stamps} of {len(rows)} sales, listener time otherwise.")
             skew = statistics.median(r["clock"] for r in rows)
             print(f"Page clock check: Date.now() − (timeOrigin + now()) median {skew:.1f} ms.")
             print("Job: the file appearing in the printer's job folder (polled every 5 ms) is taken as the sign "
                   "that the scheduler accepted the job.")
+        if breakdown:
+            print(f"\nOne sale's host calls from page script, one after the other: medians of {len(breakdown)}")
+            for name in breakdown[0]:
+                print(f"  {name:<30}{median_of([b[name] for b in breakdown]):8.2f} ms")
+            sale_steps = ("store get of the token", "gzip of the body", "http fetch", "http fetch_send (exchange)",
+                          "http fetch_read_body", "answer read as JSON")
+            to_answer = median_of([sum(b[n] for n in sale_steps) for b in breakdown])
+            print(f"  {'token to parsed answer':<30}{to_answer:8.2f} ms   (Enter → notice less this: the "
+                  "front end's own work)")
 
 
 if __name__ == "__main__":

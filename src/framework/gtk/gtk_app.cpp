@@ -6,6 +6,7 @@
 
 #include "framework/fatal_error.hpp"
 #include "framework/gtk/app_state.hpp"
+#include "framework/heap_tuning.hpp"
 #include "framework/main_thread.hpp"
 
 namespace till::framework {
@@ -124,6 +125,7 @@ void on_ready(AppState& app)
 void App::run(RunEventCallback on_event)
 {
     AppState& app = *state_;
+    keep_freed_heap_memory();
     if (!gtk_init_check(nullptr, nullptr)) {
         report_fatal_error("setting up the application failed: the display cannot be opened");
         end_process(app, fatal_exit_code);

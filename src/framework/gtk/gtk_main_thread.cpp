@@ -18,4 +18,6 @@ void dispatch_to_main(std::function<void()> work)
         job.release(), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
+bool on_main_thread() { return g_main_context_is_owner(g_main_context_default()); }
+
 } // namespace till::framework

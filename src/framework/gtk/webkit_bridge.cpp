@@ -27,11 +27,17 @@ constexpr const char* page_relay = R"JS((() => {
     const handler = callbacks.get(callback);
     if (handler) handler(payload);
   });
+  // "<id> <1: the answer's JSON text | 0: the error text>"
   document.addEventListener('orvane-host-reply', (event) => {
-    const { id, ok, value } = JSON.parse(event.detail);
+    const text = event.detail;
+    if (typeof text !== 'string') return;
+    const space = text.indexOf(' ');
+    const id = Number(text.slice(0, space));
     const call = pending.get(id);
     if (!call) return;
     pending.delete(id);
+    const ok = text[space + 1] === '1';
+    const value = text.slice(space + 2);
     if (ok) call.resolve(JSON.parse(value)); else call.reject(value);
   });
   Object.defineProperty(window, '__HOST__', {
@@ -48,21 +54,27 @@ constexpr const char* page_relay = R"JS((() => {
         return new Promise((resolve, reject) => {
           const id = next++;
           pending.set(id, { resolve, reject });
-          document.dispatchEvent(new CustomEvent('orvane-host-call', { detail: JSON.stringify({ id, cmd, args }) }));
+          document.dispatchEvent(new CustomEvent('orvane-host-call', { detail: `${id} ${JSON.stringify({ cmd, args })}` }));
         });
       },
     }),
   });
 })();)JS";
 
+// The call's text goes to the host as the page wrote it, and the answer's JSON text
+// back as the host wrote it: each is parsed once, where it is used.
 constexpr const char* world_relay = R"JS((() => {
-  const answer = (id, ok, value) =>
-    document.dispatchEvent(new CustomEvent('orvane-host-reply', { detail: JSON.stringify({ id, ok, value }) }));
+  const answer = (id, ok, text) =>
+    document.dispatchEvent(new CustomEvent('orvane-host-reply', { detail: `${id} ${ok ? 1 : 0}${text}` }));
+  // "<id> <the JSON text of {cmd, args}>"
   document.addEventListener('orvane-host-call', (event) => {
-    let call;
-    try { call = JSON.parse(event.detail); } catch { return; }
-    window.webkit.messageHandlers.host.postMessage(JSON.stringify({ cmd: call.cmd, args: call.args }))
-      .then((value) => answer(call.id, true, value), (error) => answer(call.id, false, error.message));
+    const text = event.detail;
+    if (typeof text !== 'string') return;
+    const space = text.indexOf(' ');
+    if (space < 1) return;
+    const id = text.slice(0, space);
+    window.webkit.messageHandlers.host.postMessage(text.slice(space + 1))
+      .then((value) => answer(id, true, value), (error) => answer(id, false, error.message));
   });
 })();)JS";
 

@@ -100,7 +100,7 @@ FetchResponse HttpClient::send(ResourceId request) {
     try {
         ExchangeRequest hop = state->request;
         for (int redirects = 0;; ++redirects) {
-            auto response = perform_exchange(hop, state->cancellation);
+            auto response = perform_exchange(hop, state->cancellation, connections_);
             const std::string* location = location_of(response);
             if (location == nullptr) {
                 FetchResponse answer{

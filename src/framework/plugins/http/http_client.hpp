@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/plugins/http/connection_pool.hpp"
 #include "framework/plugins/http/fetch_request.hpp"
 #include "framework/plugins/http/url_scope.hpp"
 
@@ -57,6 +58,7 @@ private:
     ResourceId last_id_ = 0;
     std::map<ResourceId, std::shared_ptr<PendingRequest>> requests_;
     std::map<ResourceId, std::vector<std::uint8_t>> bodies_;
+    ConnectionPool connections_;
 };
 
 } // namespace till::plugins::http

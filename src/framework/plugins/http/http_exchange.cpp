@@ -162,11 +162,11 @@ CURLcode run_to_end(CURLM* multi, CURL* easy, Cancellation& cancellation) {
 
 } // namespace
 
-ExchangeResponse perform_exchange(ExchangeRequest request, Cancellation& cancellation) {
+ExchangeResponse perform_exchange(ExchangeRequest request, Cancellation& cancellation, ConnectionPool& connections) {
     ensure_curl_initialised();
+    const ConnectionPool::Lease multi(connections);
     const CurlEasy easy(curl_easy_init());
-    const CurlMulti multi(curl_multi_init());
-    if (!easy || !multi) {
+    if (!easy || multi.get() == nullptr) {
         throw HttpError("the HTTP client could not be initialised");
     }
     Collector collector;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/plugins/http/cancellation.hpp"
+#include "framework/plugins/http/connection_pool.hpp"
 #include "framework/plugins/http/fetch_request.hpp"
 #include "framework/plugins/http/parsed_url.hpp"
 
@@ -28,8 +29,9 @@ struct ExchangeResponse {
     std::vector<std::uint8_t> body;  // exactly as received: nothing is decoded
 };
 
-// Blocks until the answer is complete. Throws HttpError when the exchange fails or
-// is cancelled ("request cancelled").
-ExchangeResponse perform_exchange(ExchangeRequest request, Cancellation& cancellation);
+// Blocks until the answer is complete, on a connection of `connections` where one to
+// the same host is open. Throws HttpError when the exchange fails or is cancelled
+// ("request cancelled").
+ExchangeResponse perform_exchange(ExchangeRequest request, Cancellation& cancellation, ConnectionPool& connections);
 
 } // namespace till::plugins::http

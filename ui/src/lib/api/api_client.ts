@@ -46,12 +46,9 @@ function carries_json(response: Response): boolean {
 }
 
 async function send(method: Method, path: string, data: unknown, options: RequestOptions): Promise<unknown> {
-	const headers = await headers_for(options);
-	let body: Uint8Array<ArrayBuffer> | undefined;
-	if (data !== NO_BODY) {
-		body = await gzip_json(data);
-		headers.set('Content-Encoding', 'gzip');
-	}
+	// The token is read from the host while the web view compresses the body.
+	const [headers, body] = await Promise.all([headers_for(options), data === NO_BODY ? undefined : gzip_json(data)]);
+	if (body) headers.set('Content-Encoding', 'gzip');
 	const response = await fetch(address(path), { method, headers, body, signal: options.signal });
 
 	if (response.status === 401 || response.status === 403) {

@@ -1,3 +1,4 @@
+import { byte_list } from './byte_list';
 import { invoke } from './invoke';
 
 /** The ticket as the host lays it out; the host ignores any further fields the caller sends. */
@@ -28,10 +29,10 @@ export function printers(): Promise<string[]> {
 /** Lays out a keno ticket as a one-page PDF and answers its bytes. */
 export async function generateKeno4minPdf(ticket: PdfTicket, settings: PdfSettingsArg): Promise<Uint8Array> {
 	const bytes = await invoke<number[]>('generate_keno4min_pdf', { ticket, settings });
-	return Uint8Array.from(bytes);
+	return new Uint8Array(bytes);
 }
 
 /** Prints PDF bytes on the named printer. */
 export async function printPdf(device: string, buffer: Uint8Array | number[]): Promise<void> {
-	await invoke<null>('print_pdf', { device, buffer: Array.from(buffer) });
+	await invoke<null>('print_pdf', { device, buffer: byte_list(buffer) });
 }

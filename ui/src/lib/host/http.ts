@@ -1,3 +1,4 @@
+import { byte_list } from './byte_list';
 import { invoke } from './invoke';
 
 interface FetchSendResponse {
@@ -25,7 +26,7 @@ export async function fetch(input: string | URL | Request, init?: RequestInit): 
 	const signal = request.signal;
 	if (signal.aborted) throw abort_error(signal);
 
-	const data = request.body ? Array.from(new Uint8Array(await request.arrayBuffer())) : null;
+	const data = request.body ? byte_list(new Uint8Array(await request.arrayBuffer())) : null;
 	const rid = await invoke<number>('plugin:http|fetch', {
 		clientConfig: {
 			method: request.method,
