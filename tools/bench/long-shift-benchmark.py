@@ -64,11 +64,12 @@ ROW_COUNT = "return document.querySelectorAll('tbody tr').length"
 DOM_SIZE = "return document.getElementsByTagName('*').length"
 OVERLAY_SHOWN = "return document.body.innerText.includes('Partida está en proceso')"
 SCROLL_TO_TOP = SCROLL_TO_END.replace("box.scrollTop = box.scrollHeight", "box.scrollTop = 0")
-# Every host call crosses the bridge as a DOM event: the list's requests are counted from them.
+# Every host call crosses the bridge as a DOM event carrying "<id> <JSON text of {cmd, args}>":
+# the list's requests are counted from them.
 COUNT_LIST_REQUESTS = """
     window.__listRequests = 0;
     document.addEventListener('orvane-host-call', (event) => {
-        const call = JSON.parse(event.detail);
+        const call = JSON.parse(event.detail.slice(event.detail.indexOf(' ') + 1));
         if (call.cmd === 'plugin:http|fetch' && JSON.stringify(call.args).includes('keno4min/tickets?')) window.__listRequests++;
     });"""
 
