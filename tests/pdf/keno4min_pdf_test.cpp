@@ -279,7 +279,7 @@ TEST(Keno4MinTicket, EmbedsOneSubsetFontWithItsTextMapping) {
     const PdfOnDisk pdf(ticket_pdf(ticket_with({bet_of(5, 1000)}), {}));
     const std::string fonts = pdf.fonts();
     EXPECT_THAT(fonts, ::testing::ContainsRegex(
-                           "[A-Z]{6}\\+RobotoCondensed-Medium +CID TrueType +Identity-H +yes +yes +yes"));
+                           "[A-Z]{6}\\+RobotoCondensed-SemiBold +CID TrueType +Identity-H +yes +yes +yes"));
     EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 3) << fonts; // two header lines, one font
 }
 
