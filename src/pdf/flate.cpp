@@ -15,7 +15,8 @@ namespace {
 // zlib's own defaults for the window (32 KiB) and its memory for matching.
 constexpr int window_bits = 15;
 constexpr int memory_level = 8;
-// The output grows by this much at a time, so it never runs far ahead of the data.
+// The output grows by this much whenever it is full, so it never runs far ahead of
+// the data.
 constexpr std::size_t output_step = 64 * 1024;
 // One deflate call takes at most 4 GiB less one byte; longer data goes in pieces.
 constexpr std::size_t largest_input_piece = std::numeric_limits<uInt>::max();
@@ -55,15 +56,16 @@ int FlateStream::deflate_all(int flush) {
     int status = Z_OK;
     do {
         const std::size_t written = stream.total_out;
-        out.resize(written + output_step);
+        if (out.size() == written) {
+            out.resize(written + output_step);
+        }
         stream.next_out = out.data() + written;
-        stream.avail_out = static_cast<uInt>(output_step);
+        stream.avail_out = static_cast<uInt>(out.size() - written);
         status = deflate(&stream, flush);
         if (status == Z_STREAM_ERROR) {
             fail(status);
         }
     } while (stream.avail_out == 0);
-    out.resize(stream.total_out);
     return status;
 }
 
@@ -86,6 +88,7 @@ std::vector<std::uint8_t> FlateStream::finish() && {
     if (deflate_all(Z_FINISH) != Z_STREAM_END) {
         fail(Z_BUF_ERROR);
     }
+    state_->out.resize(state_->stream.total_out);
     return std::move(state_->out);
 }
 
