@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <charconv>
 #include <cmath>
 #include <random>
@@ -54,18 +55,54 @@ std::array<std::array<std::uint8_t, 16>, 2> random_ids() {
     return ids;
 }
 
-std::string glyph_hex(const std::vector<char32_t>& characters, const FontSubset& font) {
-    constexpr std::string_view hex_digits = "0123456789ABCDEF";
-    std::string out = "<";
-    out.reserve(characters.size() * 4 + 2);
-    for (const char32_t c : characters) {
-        const auto found = font.glyph_of.find(c);
-        const unsigned glyph = found == font.glyph_of.end() ? 0 : found->second;
+// Glyph codes as four hex digits each; a lookup table serves the ASCII characters
+// that make up nearly every text.
+class GlyphHex {
+  public:
+    explicit GlyphHex(const FontSubset& font) : font_(font) {
+        for (char32_t c = 0; c < ascii_.size(); ++c) {
+            ascii_[c] = lookup(c);
+        }
+    }
+
+    void append(char32_t c, std::string& out) const {
+        constexpr std::string_view hex_digits = "0123456789ABCDEF";
+        const unsigned glyph = c < ascii_.size() ? ascii_[c] : lookup(c);
         for (const int shift : {12, 8, 4, 0}) {
             out += hex_digits[(glyph >> shift) & 0xf];
         }
     }
-    return out + ">";
+
+  private:
+    std::uint16_t lookup(char32_t c) const {
+        const auto found = font_.glyph_of.find(c);
+        return found == font_.glyph_of.end() ? 0 : found->second;
+    }
+
+    const FontSubset& font_;
+    std::array<std::uint16_t, 128> ascii_{};
+};
+
+// The distinct characters of the texts, in one pass over each.
+std::set<char32_t> characters_of(const std::vector<std::string_view>& texts) {
+    std::bitset<128> ascii;
+    std::set<char32_t> characters;
+    for (const std::string_view text : texts) {
+        for (std::size_t at = 0; at < text.size();) {
+            const char32_t c = next_code_point(text, at);
+            if (c < ascii.size()) {
+                ascii.set(c);
+            } else {
+                characters.insert(c);
+            }
+        }
+    }
+    for (char32_t c = 0; c < ascii.size(); ++c) {
+        if (ascii.test(c)) {
+            characters.insert(c);
+        }
+    }
+    return characters;
 }
 
 // Predictor 12 is PNG's "Up"; each row also carries its own PNG filter tag.
@@ -101,7 +138,7 @@ Document::Document(DocumentSetup setup) : setup_(std::move(setup)) {
 }
 
 void Document::text(std::string_view utf8, double size_points, Point baseline_start) {
-    drawing_.emplace_back(Text{decode_utf8(utf8), size_points, baseline_start});
+    drawing_.emplace_back(Text{std::string(utf8), size_points, baseline_start});
 }
 
 void Document::image(std::shared_ptr<const EncodedImage> picture, Point lower_left, double width,
@@ -121,36 +158,46 @@ void Document::closed_outline(std::span<const Point> corners, double width_point
     drawing_.emplace_back(Stroke{{corners.begin(), corners.end()}, true, width_points});
 }
 
-std::string Document::content_stream(const FontSubset& font) const {
-    std::string out = "/OC /MC0 BDC\n";
+void Document::content_stream(const FontSubset& font, const std::function<void(std::string_view)>& put) const {
+    // Long texts go out in pieces of about this many bytes.
+    constexpr std::size_t piece_size = 16 * 1024;
+    const GlyphHex glyph_hex(font);
+    put("/OC /MC0 BDC\n");
     for (const auto& item : drawing_) {
         if (const auto* text = std::get_if<Text>(&item)) {
-            out += "BT /F1 " + number(text->size_points) + " Tf 1 0 0 1 " + points(text->start.x) +
-                   " " + points(text->start.y) + " Tm " + glyph_hex(text->characters, font) +
-                   " Tj ET\n";
-        } else if (const auto* placement = std::get_if<Placement>(&item)) {
-            out += "q " + points(placement->width) + " 0 0 " + points(placement->height) + " " +
-                   points(placement->lower_left.x) + " " + points(placement->lower_left.y) +
-                   " cm /Im" + std::to_string(placement->image_index + 1) + " Do Q\n";
-        } else if (const auto* stroke = std::get_if<Stroke>(&item)) {
-            out += "0 G " + number(stroke->width_points) + " w";
-            for (std::size_t i = 0; i < stroke->points.size(); ++i) {
-                out += " " + points(stroke->points[i].x) + " " + points(stroke->points[i].y) +
-                       (i == 0 ? " m" : " l");
+            std::string out = "BT /F1 " + number(text->size_points) + " Tf 1 0 0 1 " + points(text->start.x) + " " +
+                              points(text->start.y) + " Tm <";
+            for (std::size_t at = 0; at < text->utf8.size();) {
+                glyph_hex.append(next_code_point(text->utf8, at), out);
+                if (out.size() >= piece_size) {
+                    put(out);
+                    out.clear();
+                }
             }
-            out += stroke->closed ? " s\n" : " S\n";
+            put(out + "> Tj ET\n");
+        } else if (const auto* placement = std::get_if<Placement>(&item)) {
+            put("q " + points(placement->width) + " 0 0 " + points(placement->height) + " " +
+                points(placement->lower_left.x) + " " + points(placement->lower_left.y) + " cm /Im" +
+                std::to_string(placement->image_index + 1) + " Do Q\n");
+        } else if (const auto* stroke = std::get_if<Stroke>(&item)) {
+            std::string out = "0 G " + number(stroke->width_points) + " w";
+            for (std::size_t i = 0; i < stroke->points.size(); ++i) {
+                out += " " + points(stroke->points[i].x) + " " + points(stroke->points[i].y) + (i == 0 ? " m" : " l");
+            }
+            put(out + (stroke->closed ? " s\n" : " S\n"));
         }
     }
-    return out + "EMC\n";
+    put("EMC\n");
 }
 
 std::vector<std::uint8_t> Document::write(std::chrono::system_clock::time_point now) const {
-    std::set<char32_t> characters;
+    std::vector<std::string_view> texts;
     for (const auto& item : drawing_) {
         if (const auto* text = std::get_if<Text>(&item)) {
-            characters.insert(text->characters.begin(), text->characters.end());
+            texts.push_back(text->utf8);
         }
     }
+    const std::set<char32_t> characters = characters_of(texts);
     const FontSubset font = setup_.font->subset(characters);
     const std::string font_name = syntax::name(subset_tag(characters) + font.postscript_name);
 
@@ -187,7 +234,8 @@ std::vector<std::uint8_t> Document::write(std::chrono::system_clock::time_point 
                   "] /Contents " + contents.reference() + " /Resources << /ProcSet [/PDF /Text /ImageB /ImageC]" +
                   " /Font << /F1 " + type0_font.reference() + " >> /XObject <<" + xobjects +
                   " >> /Properties << /MC0 " + layer.reference() + " >> >> >>");
-    writer.write_stream(contents, "", content_stream(font));
+    writer.write_stream(contents, "",
+                        [this, &font](const ObjectWriter::StreamSink& put) { content_stream(font, put); });
     writer.write_object(layer, "<< /Type /OCG /Name " + syntax::text_string(setup_.layer_name) + " >>");
 
     writer.write_object(type0_font, "<< /Type /Font /Subtype /Type0 /BaseFont " + font_name +

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -50,7 +51,7 @@ class Document {
 
   private:
     struct Text {
-        std::vector<char32_t> characters;
+        std::string utf8;
         double size_points;
         Point start;
     };
@@ -65,7 +66,9 @@ class Document {
         bool closed;
         double width_points;
     };
-    std::string content_stream(const FontSubset& font) const;
+    // Hands the page's content to `put` piece by piece: a text's glyph codes take
+    // four times its length, and the text may be long.
+    void content_stream(const FontSubset& font, const std::function<void(std::string_view)>& put) const;
 
     DocumentSetup setup_;
     std::vector<std::variant<Text, Placement, Stroke>> drawing_;

@@ -52,24 +52,50 @@ void ObjectWriter::write_object(ObjectRef ref, std::string_view body) {
     append("\nendobj\n");
 }
 
-void ObjectWriter::write_stream(ObjectRef ref, std::string_view dictionary_entries,
-                                const EncodedStream& data) {
+void ObjectWriter::begin_stream(ObjectRef ref, std::string_view dictionary_entries, std::size_t length,
+                                bool flate) {
     begin_object(ref);
     append("<< ");
     append(dictionary_entries);
-    append(" /Length " + std::to_string(data.bytes.size()));
-    if (data.flate) {
+    append(" /Length " + std::to_string(length));
+    if (flate) {
         append(" /Filter /FlateDecode");
     }
     append(" >>\nstream\n");
-    out_.insert(out_.end(), data.bytes.begin(), data.bytes.end());
+}
+
+void ObjectWriter::end_stream() {
     append("\nendstream\nendobj\n");
 }
 
 void ObjectWriter::write_stream(ObjectRef ref, std::string_view dictionary_entries,
+                                const EncodedStream& data) {
+    begin_stream(ref, dictionary_entries, data.bytes.size(), data.flate);
+    out_.insert(out_.end(), data.bytes.begin(), data.bytes.end());
+    end_stream();
+}
+
+void ObjectWriter::write_stream(ObjectRef ref, std::string_view dictionary_entries,
                                 std::string_view data) {
-    write_stream(ref, dictionary_entries,
-                 encode_stream(std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size())));
+    write_stream(ref, dictionary_entries, [data](const StreamSink& put) { put(data); });
+}
+
+void ObjectWriter::write_stream(ObjectRef ref, std::string_view dictionary_entries,
+                                const std::function<void(const StreamSink&)>& produce) {
+    FlateStream flate;
+    std::size_t plain_length = 0;
+    produce([&](std::string_view piece) {
+        flate.append(piece);
+        plain_length += piece.size();
+    });
+    std::vector<std::uint8_t> compressed = std::move(flate).finish();
+    if (compressed.size() < plain_length) {
+        write_stream(ref, dictionary_entries, EncodedStream{std::move(compressed), true});
+        return;
+    }
+    begin_stream(ref, dictionary_entries, plain_length, false);
+    produce([this](std::string_view piece) { append(piece); });
+    end_stream();
 }
 
 std::vector<std::uint8_t> ObjectWriter::finish(

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ class ObjectWriter {
     void write_stream(ObjectRef ref, std::string_view dictionary_entries, const EncodedStream& data);
     // Flate-compressed where that makes it smaller.
     void write_stream(ObjectRef ref, std::string_view dictionary_entries, std::string_view data);
+    // The same for data that `produce` hands to its sink piece by piece, so that it
+    // is never whole in memory. `produce` must give the same pieces each time: it
+    // runs a second time in the rare case that compression does not pay.
+    using StreamSink = std::function<void(std::string_view piece)>;
+    void write_stream(ObjectRef ref, std::string_view dictionary_entries,
+                      const std::function<void(const StreamSink&)>& produce);
 
     // Throws PdfError when a reserved object was never written.
     std::vector<std::uint8_t> finish(ObjectRef root, ObjectRef info,
@@ -38,6 +45,8 @@ class ObjectWriter {
 
   private:
     void begin_object(ObjectRef ref);
+    void begin_stream(ObjectRef ref, std::string_view dictionary_entries, std::size_t length, bool flate);
+    void end_stream();
     void append(std::string_view text);
 
     std::vector<std::uint8_t> out_;

@@ -12,6 +12,9 @@ namespace till::pdf {
 
 namespace {
 
+constexpr std::size_t most_characters_at_level_m = 5596;
+constexpr const char* too_long = "the text is too long for any QR code version at level M";
+
 struct QrCodeDeleter {
     void operator()(QRcode* code) const { QRcode_free(code); }
 };
@@ -30,12 +33,19 @@ std::unique_ptr<QRcode, QrCodeDeleter> encode(std::string_view text) {
 
 } // namespace
 
+void check_qr_text_length(std::size_t bytes) {
+    if (bytes > most_characters_at_level_m) {
+        throw QrError(too_long);
+    }
+}
+
 Image qr_code_image(std::string_view text, std::size_t pixels_per_module) {
+    check_qr_text_length(text.size());
     errno = 0;
     const auto code = encode(text);
     if (!code) {
         const int reason = errno;
-        throw QrError(reason == ERANGE ? "the text is too long for any QR code version at level M"
+        throw QrError(reason == ERANGE ? too_long
                                        : std::string(std::strerror(reason)));
     }
     const auto modules = static_cast<std::size_t>(code->width);

@@ -31,29 +31,31 @@ bool lead_of(std::uint8_t byte, Lead& lead) {
 
 } // namespace
 
+char32_t next_code_point(std::string_view text, std::size_t& at) {
+    Lead lead{};
+    if (!lead_of(static_cast<std::uint8_t>(text[at]), lead)) {
+        ++at;
+        return replacement;
+    }
+    std::size_t taken = 1;
+    char32_t value = lead.bits;
+    while (taken <= lead.continuation_bytes && at + taken < text.size() &&
+           (static_cast<std::uint8_t>(text[at + taken]) & 0xc0) == 0x80) {
+        value = (value << 6) | (static_cast<std::uint8_t>(text[at + taken]) & 0x3fu);
+        ++taken;
+    }
+    const bool complete = taken == lead.continuation_bytes + 1;
+    const bool valid = complete && value >= lead.smallest && value <= 0x10ffff &&
+                       (value < 0xd800 || value > 0xdfff);
+    at += taken;
+    return valid ? value : replacement;
+}
+
 std::vector<char32_t> decode_utf8(std::string_view text) {
     std::vector<char32_t> code_points;
     code_points.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        Lead lead{};
-        if (!lead_of(static_cast<std::uint8_t>(text[i]), lead)) {
-            code_points.push_back(replacement);
-            ++i;
-            continue;
-        }
-        std::size_t taken = 1;
-        char32_t value = lead.bits;
-        while (taken <= lead.continuation_bytes && i + taken < text.size() &&
-               (static_cast<std::uint8_t>(text[i + taken]) & 0xc0) == 0x80) {
-            value = (value << 6) | (static_cast<std::uint8_t>(text[i + taken]) & 0x3fu);
-            ++taken;
-        }
-        const bool complete = taken == lead.continuation_bytes + 1;
-        const bool valid = complete && value >= lead.smallest && value <= 0x10ffff &&
-                           (value < 0xd800 || value > 0xdfff);
-        code_points.push_back(valid ? value : replacement);
-        i += taken;
+    for (std::size_t at = 0; at < text.size();) {
+        code_points.push_back(next_code_point(text, at));
     }
     return code_points;
 }

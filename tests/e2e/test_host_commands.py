@@ -19,6 +19,21 @@ SETTINGS = {"printer": {"width": 58, "enabled": True, "device": "Caja", "unit": 
                        "disabledShortVersion": False}}
 
 
+def reset_peak_resident_size(pid):
+    """Linux sets a process's peak resident size back to its present one on "5"."""
+    with open(f"/proc/{pid}/clear_refs", "w") as f:
+        f.write("5")
+
+
+def resident_size(pid, field):
+    """VmRSS (now) or VmHWM (the peak) of a process, in bytes."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1]) * 1024
+    raise AssertionError(f"no {field} for process {pid}")
+
+
 class HostCommands(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -60,6 +75,28 @@ class HostCommands(unittest.TestCase):
         landed = wait_for(lambda: [f for f in set(os.listdir(jobs)) - before if f.endswith(".pdf")], what="the job")
         self.assertRegex(landed[0], r"^\d+-\d{1,9}\.pdf$")
         self.assertEqual(os.listdir(self.till_tmp()), [])
+
+    def test_texts_of_megabytes_cost_the_host_memory_in_proportion_to_their_length(self):
+        """The page makes the long text itself, so that only the bridge carries it. The
+        host's peak resident size is a coarse bound, reset before each call; no time."""
+        megabyte = 1 << 20
+        cases = [("id", "01JNQ3ZK8X9V2M4T6B7C8D9E0F", 6 * megabyte,
+                  ["error", "QR code error: the text is too long for any QR code version at level M"]),
+                 ("cupon", "000123-4567", 16 * megabyte, ["ok", "%PDF-"])]
+        for field, unit, length, expected in cases:
+            with self.subTest(field):
+                reset_peak_resident_size(self.till.process.pid)
+                before = resident_size(self.till.process.pid, "VmRSS")
+                answer = self.driver.execute_async(
+                    "const [field, unit, length, ticket, settings, done] = arguments;"
+                    "ticket[field] = unit.repeat(Math.ceil(length / unit.length));"
+                    "window.__HOST__.invoke('generate_keno4min_pdf', {ticket, settings})"
+                    ".then(v => done(['ok', String.fromCharCode(...v.slice(0, 5))]), e => done(['error', String(e)]));",
+                    field, unit, length, TICKET, SETTINGS)
+                growth = resident_size(self.till.process.pid, "VmHWM") - before
+                self.assertEqual(answer, expected)
+                self.assertLess(growth, 10 * length + 64 * megabyte,
+                                f"peak growth {growth // megabyte} MB for {length // megabyte} MB")
 
     def test_a_name_that_differs_only_in_case_is_not_a_printer(self):
         self.assertEqual(self.driver.invoke("print_pdf", {"device": "caja", "buffer": [37, 80, 68, 70]}),

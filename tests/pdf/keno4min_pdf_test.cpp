@@ -102,7 +102,7 @@ TEST_P(PaperWidth, GivesASoundPageOrAClearError) {
             ticket_pdf(ticket, settings);
             FAIL() << "no error";
         } catch (const commands::CommandError& error) {
-            EXPECT_STREQ(error.what(), "PDF error: the paper width must be from 3 to 5080 mm");
+            EXPECT_STREQ(error.what(), "PDF error: the paper width must be from 3 points (about 1.06 mm) to 5080 mm");
         }
         return;
     }
@@ -124,16 +124,55 @@ INSTANTIATE_TEST_SUITE_P(
                       PaperCase{"not_a_number", nan, true, std::nullopt},
                       PaperCase{"infinite", infinity, false, std::nullopt},
                       PaperCase{"minus_infinite", -infinity, false, std::nullopt},
-                      PaperCase{"below_three", 2.99, false, std::nullopt},
+                      // PDF's least page side is 3 points, 1.058333 mm.
+                      PaperCase{"below_three_points", 1.0583, true, std::nullopt},
                       PaperCase{"above_5080", 5080.01, false, std::nullopt},
                       PaperCase{"astronomical", 1e300, true, std::nullopt},
-                      // Below 10 mm the page stands; the logo has no width there.
+                      // Below 10 mm the page stands; the logo would have a negative width there.
+                      PaperCase{"three_points", 1.0584, true, 16 + 9 + 38.3},
+                      PaperCase{"two", 2, true, 16 + 9 + 38.3},
                       PaperCase{"three", 3, true, 16 + 9 + 38.3},
                       PaperCase{"eight", 8, true, 16 + 9 + 38.3},
-                      PaperCase{"ten", 10, true, 16 + 9 + 38.3},
+                      PaperCase{"just_under_ten", 9.99, true, 16 + 9 + 38.3},
+                      // At 10 mm the logo is drawn with no width and no height.
+                      PaperCase{"ten", 10, true, 16 + 12 + 38.3, true},
+                      PaperCase{"ten_logo_off", 10, false, 16 + 9 + 38.3},
                       PaperCase{"just_over_ten", 10.5, true, 16 + 0.5 * logo_height_per_width + 12 + 38.3, true},
                       PaperCase{"widest", 5080, false, 1693 + 9 + 38.3}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Readers cut words off at the page's edge: the first word that begins so.
+Word word_starting(const PdfOnDisk& pdf, std::string_view start) {
+    const auto words = pdf.words();
+    const auto found = std::find_if(words.begin(), words.end(), [start](const Word& w) { return w.text.starts_with(start); });
+    if (found == words.end()) {
+        throw std::runtime_error("no word starts with " + std::string(start));
+    }
+    return *found;
+}
+
+TEST(Keno4MinTicket, OnTenMillimetrePaperTheLogoTakesNoRoomButItsMargins) {
+    const PdfOnDisk pdf(ticket_pdf(ticket_with({bet_of(5, 1000)}), {10, false, false, false, ""}));
+    EXPECT_THAT(pdf.info(), HasSubstr("Page size:       28.3465 x 187.937 pts\n"));
+    EXPECT_NEAR(baseline_from_top(word_starting(pdf, "Apue"), 8, pdf), 10, 0.02);
+    // The QR code lies 4 mm lower; the texts beside it run off the page to the right.
+    EXPECT_NEAR(baseline_from_top(word_starting(pdf, "#"), 7, pdf), 14 + 12.5, 0.02);
+    EXPECT_THAT(pdf.text_around_page(0), HasSubstr("Keno 4min"));
+    EXPECT_THAT(pdf.images(), ::testing::ContainsRegex("image +1444 +323 +rgb "));
+}
+
+TEST(Keno4MinTicket, OnTwoMillimetrePaperEveryLineIsLaidOut) {
+    const PdfOnDisk pdf(ticket_pdf(ticket_with({bet_of(5, 1000)}), {2, false, false, true, "Gracias"}));
+    EXPECT_THAT(pdf.info(), HasSubstr("Page size:       5.6693 x 193.606 pts\n"));
+    // Texts start at W - 5 = -3 mm, off the page to the left: every line is there all the same.
+    const std::string text = pdf.text_around_page(20);
+    for (const char* line : {"Apuestas (1)", "000123-4567", "Keno 4min", "#4711", "Escanee el QR con su télefono",
+                             "Apuesta - 1,2,3,4,5\n", "1.000 COP x150 = 150.000 COP*", "MONTO: 1.000 COP", "Gracias"}) {
+        EXPECT_THAT(text, HasSubstr(line));
+    }
+    EXPECT_THAT(pdf.images(), ::testing::ContainsRegex("image +264 +264 +gray "));
+    EXPECT_THAT(pdf.qpdf_check(), HasSubstr("No syntax or stream encoding errors found"));
+}
 
 TEST(Keno4MinTicket, ALogoThatCannotBeDecodedLaysTheTicketOutAsWithoutIt) {
     const auto built_in = games::logo_png();
@@ -219,11 +258,7 @@ TEST(Keno4MinTicket, CentresTextsByTheirByteLength) {
 
 TEST(Keno4MinTicket, OnAPageNarrowerThanTenCentredTextsStartAtWidthLessFive) {
     const PdfOnDisk pdf(ticket_pdf(ticket_with({}), {8, true, false, false, ""}));
-    // Readers cut the words off at the page's edge.
-    const auto words = pdf.words();
-    const auto count_line = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text.starts_with("Apue"); });
-    ASSERT_NE(count_line, words.end());
-    EXPECT_NEAR(millimetres(count_line->x_min), 3, 0.01);
+    EXPECT_NEAR(millimetres(word_starting(pdf, "Apue").x_min), 3, 0.01);
 }
 
 TEST(Keno4MinTicket, PlacesLinesByDistanceFromTheTop) {
@@ -244,7 +279,7 @@ TEST(Keno4MinTicket, EmbedsOneSubsetFontWithItsTextMapping) {
     const PdfOnDisk pdf(ticket_pdf(ticket_with({bet_of(5, 1000)}), {}));
     const std::string fonts = pdf.fonts();
     EXPECT_THAT(fonts, ::testing::ContainsRegex(
-                           "[A-Z]{6}\\+RobotoCondensed-Medium +CID TrueType +Identity-H +yes +yes +yes"));
+                           "[A-Z]{6}\\+RobotoCondensed-SemiBold +CID TrueType +Identity-H +yes +yes +yes"));
     EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 3) << fonts; // two header lines, one font
 }
 

@@ -115,6 +115,12 @@ std::string PdfOnDisk::text() const {
     return run_tool({"pdftotext", "-enc", "UTF-8", file_.string(), "-"});
 }
 
+std::string PdfOnDisk::text_around_page(int margin_points) const {
+    const std::string side = std::to_string(2 * margin_points + 15000);
+    return run_tool({"pdftotext", "-enc", "UTF-8", "-x", std::to_string(-margin_points), "-y", "0", "-W", side,
+                     "-H", side, file_.string(), "-"});
+}
+
 std::vector<Word> PdfOnDisk::words() const {
     const std::string html = run_tool({"pdftotext", "-enc", "UTF-8", "-bbox", file_.string(), "-"});
     static const std::regex word_pattern(

@@ -39,6 +39,9 @@ class PdfOnDisk {
     const std::filesystem::path& path() const { return file_; }
 
     std::string text() const;            // pdftotext, reading order
+    // pdftotext of the page and of a margin this wide to its left, where a page
+    // narrower than the layout's margins puts its texts.
+    std::string text_around_page(int margin_points) const;
     std::vector<Word> words() const;     // pdftotext -bbox
     std::string info() const;            // pdfinfo
     PageSize page_size() const;          // from pdfinfo

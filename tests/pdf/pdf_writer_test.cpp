@@ -15,6 +15,7 @@
 #include "pdf/document.hpp"
 #include "pdf/games/loaded_ticket_font.hpp"
 #include "pdf/games/ticket_assets.hpp"
+#include "pdf/object_writer.hpp"
 #include "pdf/pdf_error.hpp"
 #include "pdf/png_decoder.hpp"
 #include "pdf/utf8.hpp"
@@ -95,6 +96,67 @@ TEST(Document, TextThatTheFontLacksKeepsTheRestExtractable) {
     EXPECT_THAT(pdf.text(), HasSubstr("fin"));
     EXPECT_THAT(pdf.info(), HasSubstr("Title:           Prueba ( \\ )\n"));
     EXPECT_THAT(pdf.qpdf_check(), HasSubstr("No syntax or stream encoding errors found"));
+}
+
+// A text far longer than the pieces its glyph codes are written in, with characters
+// of one, two and three bytes, reads back whole; set small enough to fit the page.
+TEST(Document, ALongTextReadsBackWhole) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += "Año €" + std::to_string(i % 10);
+    }
+    Document document({"x", 200, 30, "Layer 1", games::loaded_ticket_font()});
+    document.text(text, 0.2, {0, 20});
+    const testing::PdfOnDisk pdf(document.write(std::chrono::system_clock::now()));
+    std::string read = pdf.text_around_page(0);
+    std::erase(read, '\n');
+    std::erase(read, '\f');
+    std::string without_spaces = text;
+    std::erase(without_spaces, ' ');
+    std::erase(read, ' ');
+    EXPECT_EQ(read, without_spaces);
+}
+
+// A stream handed over in pieces is compressed where that pays and written as it
+// stands where it does not; either way a reader gets back exactly its bytes.
+TEST(ObjectWriter, WritesAStreamGivenInPieces) {
+    std::string noise;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise += static_cast<char>(state >> 24);
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        bool compressed;
+    };
+    const Case cases[] = {{"repeats", std::vector<std::string>(300, "0041 0042 Tj\n"), true},
+                          {"noise", {noise.substr(0, 1000), "", noise.substr(1000)}, false}};
+    for (const auto& [name, pieces, compressed] : cases) {
+        ObjectWriter writer;
+        const ObjectRef catalog = writer.reserve();
+        const ObjectRef pages = writer.reserve();
+        const ObjectRef data = writer.reserve();
+        writer.write_object(catalog, "<< /Type /Catalog /Pages " + pages.reference() + " /Data " + data.reference() + " >>");
+        writer.write_object(pages, "<< /Type /Pages /Kids [] /Count 0 >>");
+        int runs = 0;
+        writer.write_stream(data, "/Kind /Test", [&](const ObjectWriter::StreamSink& put) {
+            ++runs;
+            for (const auto& piece : pieces) {
+                put(piece);
+            }
+        });
+        const testing::PdfOnDisk pdf(std::move(writer).finish(catalog, catalog, {}));
+        std::string whole;
+        for (const auto& piece : pieces) {
+            whole += piece;
+        }
+        EXPECT_EQ(testing::run_tool({"qpdf", "--show-object=3", "--filtered-stream-data", pdf.path().string()}), whole)
+            << name;
+        EXPECT_EQ(pdf.objects().at("obj:3 0 R").value("/Filter", "") == "/FlateDecode", compressed) << name;
+        EXPECT_EQ(runs, compressed ? 1 : 2) << name;
+    }
 }
 
 TEST(Document, PlacesAPictureWithItsOwnSize) {

@@ -50,8 +50,10 @@ Geometry geometry_of(const commands::Keno4MinTicket& ticket, const commands::Pdf
     g.width = settings.printer.width;
     g.qr_side = std::floor(g.width / 3);
     g.logo_width = g.width - 10;
-    // Paper of 10 mm or less leaves the logo no width: the ticket goes without it.
-    g.logo_drawn = !settings.ticket.disable_logo && logo != nullptr && g.logo_width > 0;
+    // Paper narrower than 10 mm would give the logo a negative width, a mirrored
+    // picture and a page shorter than its content: the ticket goes without it there.
+    // At exactly 10 mm the logo is drawn with no width and no height.
+    g.logo_drawn = !settings.ticket.disable_logo && logo != nullptr && g.logo_width >= 0;
     if (g.logo_drawn) {
         g.logo_height = g.logo_width * static_cast<double>(logo->height) / static_cast<double>(logo->width);
     }
@@ -138,12 +140,13 @@ std::vector<std::uint8_t> lay_out(const commands::Keno4MinTicket& ticket,
                                   const commands::PdfSettings& settings, const OnceDecodedLogo& logo_source) {
     const double width = settings.printer.width;
     // Written so that not-a-number fails too.
-    if (!(width >= least_paper_width_mm && width <= greatest_paper_width_mm)) {
-        throw PdfError("the paper width must be from " + std::to_string(least_paper_width_mm) + " to " +
-                       std::to_string(greatest_paper_width_mm) + " mm");
+    if (!(width * points_per_millimetre >= least_paper_width_points && width <= greatest_paper_width_mm)) {
+        throw PdfError("the paper width must be from 3 points (about 1.06 mm) to 5080 mm");
     }
     const std::shared_ptr<const EncodedImage> logo = logo_source.get();
     const Geometry g = geometry_of(ticket, settings, logo.get());
+    // Measured before the address is put together, so that an id of any length costs nothing.
+    check_qr_text_length(deployment::verification_site.size() + verify_path.size() + ticket.id.size());
     auto qr = std::make_shared<const EncodedImage>(encode_blocky_image(qr_code_image(
         std::string(deployment::verification_site) + std::string(verify_path) + ticket.id,
         qr_pixels_per_module)));

@@ -30,10 +30,10 @@ class TicketPdfError : public std::runtime_error {
 
 class OnceDecodedLogo;
 
-// The narrowest and widest paper a ticket is laid out on: below 3 mm the QR code
-// would have no side, and 5080 mm (200 inches, 14,400 points) is PDF's greatest page.
-inline constexpr int least_paper_width_mm = 3;
-inline constexpr int greatest_paper_width_mm = 5080;
+// The narrowest and widest paper a ticket is laid out on: PDF's least and greatest
+// page sides, 3 points (about 1.06 mm) and 14,400 points (200 inches, 5080 mm).
+inline constexpr double least_paper_width_points = 3;
+inline constexpr double greatest_paper_width_mm = 5080;
 
 // The ticket as a one-page PDF, as wide as the paper and as high as its content,
 // with the operator's logo (LOGO_IMAGE). Safe from any thread. Throws TicketPdfError,

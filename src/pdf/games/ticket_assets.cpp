@@ -1,14 +1,15 @@
 #include "pdf/games/ticket_assets.hpp"
 
-// The assembler copies the files in; the build adds the assets folder to its
-// include path and rebuilds this file when one of them changes.
+// The assembler copies the files in; the build adds the assets folder and the folder
+// of the checked ticket font to its include path and rebuilds this file when one of
+// them changes.
 asm(R"(
     .pushsection .rodata
     .globl till_ticket_font_begin, till_ticket_font_end, till_logo_png_begin, till_logo_png_end
     .hidden till_ticket_font_begin, till_ticket_font_end, till_logo_png_begin, till_logo_png_end
     .balign 16
 till_ticket_font_begin:
-    .incbin "RobotoCondensed-Medium.ttf"
+    .incbin "RobotoCondensed-SemiBold.ttf"
 till_ticket_font_end:
     .balign 16
 till_logo_png_begin:

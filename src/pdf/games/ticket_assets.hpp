@@ -6,7 +6,7 @@
 // Files built into the program for the tickets; nothing is read at run time.
 namespace till::pdf::games {
 
-// Roboto Condensed Medium, TrueType (Apache License 2.0).
+// Roboto Condensed SemiBold 3.008, TrueType (SIL Open Font License 1.1).
 std::span<const std::uint8_t> ticket_font();
 
 // The operator's logo: PNG, 1444 × 323, 8-bit RGBA, interlaced.
