@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include <sodium.h>
-
 #include "framework/plugins/updater/minisign_key.hpp"
 #include "framework/plugins/updater/updater_error.hpp"
+#include "support/base64_text.hpp"
 
 namespace {
 
@@ -24,15 +23,6 @@ constexpr std::string_view seed_public_key =
     "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgNDA3NkU2MTM5MTk5QjhBNgpSV1NtdUptUkUrWjJRRFlzckdFdmFwUkta"
     "K2Yzc2xuYjM5MGZ0WHNwNFM0L3F3T0gxSjNQV2ZSeAo=";
 constexpr std::string_view signed_package = "orvane update package\n";
-
-std::string base64(std::string_view bytes)
-{
-    std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    text.pop_back(); // the terminating NUL
-    return text;
-}
 
 void read_both(std::string_view base64_text)
 {
@@ -54,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view file(reinterpret_cast<const char*>(data), size);
     read_both(file);
-    read_both(base64(file));
+    read_both(till::updater_test::base64_encode(file));
     return 0;
 }

@@ -1,27 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <sodium.h>
-
 #include "config/deployment.hpp"
 #include "framework/plugins/updater/updater_error.hpp"
 #include "framework/plugins/updater/updater_settings.hpp"
+#include "support/base64_text.hpp"
 
 namespace till::framework::updater {
 namespace {
 
 using nlohmann::json;
+using till::updater_test::base64_encode;
 
 const std::string deployment_key(till::deployment::update_pubkey);
 const std::string endpoint = "https://updates.example/update/velmora/orvane/{{target}}-{{arch}}/{{current_version}}";
-
-std::string base64(std::string_view text)
-{
-    std::string encoded(sodium_base64_encoded_len(text.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    encoded.pop_back(); // the terminating NUL
-    return encoded;
-}
 
 std::string unreadable(const std::string& why)
 {
@@ -44,16 +35,16 @@ TEST(UpdaterSettings, ReadsTheKeyIdAsMinisignPrintsIt)
     for (char byte = 1; byte <= 8; ++byte)
         key_line += byte;
     key_line += std::string(32, '\x07');
-    const auto file = "untrusted comment: minisign public key 807060504030201\n" + base64(key_line) + "\n";
-    const auto settings = UpdaterSettings::from_json({{"endpoints", {endpoint}}, {"pubkey", base64(file)}});
+    const auto file = "untrusted comment: minisign public key 807060504030201\n" + base64_encode(key_line) + "\n";
+    const auto settings = UpdaterSettings::from_json({{"endpoints", {endpoint}}, {"pubkey", base64_encode(file)}});
     EXPECT_EQ(settings.public_key.key_id_text(), "807060504030201");
 }
 
 TEST(UpdaterSettings, RefusesSectionsThatCannotBeRead)
 {
-    const auto bad_key = [](const std::string& file) { return json{{"endpoints", {endpoint}}, {"pubkey", base64(file)}}; };
+    const auto bad_key = [](const std::string& file) { return json{{"endpoints", {endpoint}}, {"pubkey", base64_encode(file)}}; };
     const std::string not_a_key_file = "the updater public key is not the base64 text of a minisign public key file";
-    const std::string good_key_line = base64("Ed" + std::string(40, 'k'));
+    const std::string good_key_line = base64_encode("Ed" + std::string(40, 'k'));
     const std::vector<std::pair<json, std::string>> cases{
         {json(), "they must be a JSON object"},
         {json::array({endpoint}), "they must be a JSON object"},
@@ -73,8 +64,8 @@ TEST(UpdaterSettings, RefusesSectionsThatCannotBeRead)
         {bad_key("comment\n" + good_key_line + "\n"), not_a_key_file},
         {bad_key("untrusted comment: k\n"), not_a_key_file},
         {bad_key("untrusted comment: k\n" + good_key_line + "\nmore\n"), not_a_key_file},
-        {bad_key("untrusted comment: k\n" + base64("Ed" + std::string(39, 'k')) + "\n"), not_a_key_file},
-        {bad_key("untrusted comment: k\n" + base64("XY" + std::string(40, 'k')) + "\n"), "the updater public key is not an Ed25519 minisign key"},
+        {bad_key("untrusted comment: k\n" + base64_encode("Ed" + std::string(39, 'k')) + "\n"), not_a_key_file},
+        {bad_key("untrusted comment: k\n" + base64_encode("XY" + std::string(40, 'k')) + "\n"), "the updater public key is not an Ed25519 minisign key"},
     };
     for (const auto& [section, why] : cases) {
         SCOPED_TRACE(section.dump());
@@ -89,8 +80,8 @@ TEST(UpdaterSettings, RefusesSectionsThatCannotBeRead)
 
 TEST(UpdaterSettings, AcceptsAKeyFileWithCrLfLineEnds)
 {
-    const auto file = "untrusted comment: k\r\n" + base64("Ed" + std::string(40, 'k')) + "\r\n";
-    EXPECT_NO_THROW(UpdaterSettings::from_json({{"endpoints", {endpoint}}, {"pubkey", base64(file)}}));
+    const auto file = "untrusted comment: k\r\n" + base64_encode("Ed" + std::string(40, 'k')) + "\r\n";
+    EXPECT_NO_THROW(UpdaterSettings::from_json({{"endpoints", {endpoint}}, {"pubkey", base64_encode(file)}}));
 }
 
 } // namespace
