@@ -23,7 +23,8 @@ constexpr std::size_t originate_at = 24;
 constexpr std::size_t transmit_at = 40;
 constexpr std::size_t timestamp_size = 8;
 
-// Answers the first request with the fuzzer's datagram and stays silent after it.
+// Answers the first request with the fuzzer's datagram and stays silent after it:
+// a datagram the client's checks refuse is dropped, as the real transport drops it.
 // With `echo_request_timestamp` the answer carries the request's transmit timestamp
 // as its originate timestamp, as a genuine server's does, so that the later checks
 // are reached too.
@@ -35,7 +36,7 @@ public:
     Ipv4Endpoint resolve(const std::string&, std::uint16_t port) override { return {0x7f000001, port}; }
 
     std::optional<std::vector<std::uint8_t>> exchange(const Ipv4Endpoint&, std::span<const std::uint8_t> request,
-                                                      std::chrono::milliseconds) override
+                                                      std::chrono::milliseconds, const AnswerCheck& is_answer) override
     {
         if (answered_)
             return std::nullopt;
@@ -44,6 +45,8 @@ public:
         if ((steering_ & echo_request_timestamp) && answer.size() >= originate_at + timestamp_size
             && request.size() >= transmit_at + timestamp_size)
             std::copy_n(request.begin() + transmit_at, timestamp_size, answer.begin() + originate_at);
+        if (!is_answer(answer))
+            return std::nullopt;
         return answer;
     }
 
