@@ -37,6 +37,21 @@ std::string page_address(const std::string& url)
     return std::string(app_origin) + (url.front() == '/' ? "" : "/") + url;
 }
 
+// The monitor whose physical area holds the point; else the primary one, else the first.
+GdkMonitor* monitor_at_physical_point(GdkDisplay* display, std::optional<int> x, std::optional<int> y)
+{
+    const int count = gdk_display_get_n_monitors(display);
+    for (int i = 0; x && y && i < count; ++i) {
+        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+        const GdkRectangle area = physical_area(monitor);
+        if (*x >= area.x && *x < area.x + area.width && *y >= area.y && *y < area.y + area.height)
+            return monitor;
+    }
+    if (GdkMonitor* primary = gdk_display_get_primary_monitor(display))
+        return primary;
+    return count > 0 ? gdk_display_get_monitor(display, 0) : nullptr;
+}
+
 // GDK places windows in logical pixels, the physical ones divided by the scale of the
 // monitor that holds them. A corner on no monitor maps with the primary monitor's scale.
 WindowConfig in_logical_pixels(WindowConfig config)
@@ -44,19 +59,7 @@ WindowConfig in_logical_pixels(WindowConfig config)
     GdkDisplay* display = gdk_display_get_default();
     if (!config.physical_pixels || !display)
         return config;
-    const auto holds_corner = [&config](GdkMonitor* monitor) {
-        const GdkRectangle area = physical_area(monitor);
-        return config.x && config.y && *config.x >= area.x && *config.x < area.x + area.width && *config.y >= area.y &&
-               *config.y < area.y + area.height;
-    };
-    GdkMonitor* holder = nullptr;
-    for (int i = 0; i < gdk_display_get_n_monitors(display) && !holder; ++i)
-        if (holds_corner(gdk_display_get_monitor(display, i)))
-            holder = gdk_display_get_monitor(display, i);
-    if (!holder)
-        holder = gdk_display_get_primary_monitor(display);
-    if (!holder && gdk_display_get_n_monitors(display) > 0)
-        holder = gdk_display_get_monitor(display, 0);
+    GdkMonitor* holder = monitor_at_physical_point(display, config.x, config.y);
     if (!holder)
         return config;
     GdkRectangle area;
