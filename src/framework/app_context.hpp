@@ -12,9 +12,11 @@
 #include "framework/permissions.hpp"
 #include "framework/semantic_version.hpp"
 
-namespace till::framework {
-
+namespace till::framework::assets {
 class AssetTable;
+}
+
+namespace till::framework {
 
 struct WindowConfig {
     std::string label;
@@ -79,7 +81,7 @@ struct AppContext {
     AppConfig config;
     PackageInfo package;
     WindowIcon icon;
-    const AssetTable* assets = nullptr; // static data of the executable
+    const assets::AssetTable* assets = nullptr; // static data of the executable
     PermissionTable permissions;
 };
 

@@ -1,8 +1,8 @@
-#include "commands/keno_pay_table.hpp"
+#include "keno/keno_pay_table.hpp"
 
 #include <nlohmann/json.hpp>
 
-namespace till::commands {
+namespace till::keno {
 
 nlohmann::json keno_pay_table_json() {
     auto rows = nlohmann::json::array();
@@ -12,4 +12,4 @@ nlohmann::json keno_pay_table_json() {
     return rows;
 }
 
-} // namespace till::commands
+} // namespace till::keno

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace till::commands {
+namespace till::keno {
 
 // Multipliers of a keno bet line: row = hits (0 to 10), column = picks - 1 (picks 1
 // to 10); 0 pays nothing. The front end holds the same table value for value.
@@ -41,4 +41,4 @@ constexpr double keno_highest_multiplier(std::size_t picks) {
 // The table as 11 arrays of 10 numbers, row by row.
 nlohmann::json keno_pay_table_json();
 
-} // namespace till::commands
+} // namespace till::keno

@@ -1,4 +1,4 @@
-#include "commands/records.hpp"
+#include "keno/records.hpp"
 
 #include <array>
 #include <limits>
@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/time/rfc3339.hpp"
+#include "keno/rfc3339.hpp"
 
-namespace till::commands {
+namespace till::keno {
 
 namespace {
 
@@ -232,4 +232,4 @@ Keno4MinTicket read_keno4min_ticket(const nlohmann::json& value) { return read_r
 
 PdfSettings read_pdf_settings(const nlohmann::json& value) { return read_record(value, pdf_settings_shape); }
 
-} // namespace till::commands
+} // namespace till::keno

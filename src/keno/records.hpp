@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace till::commands {
+namespace till::keno {
 
 // The records that page script sends with the ticket commands. Every field is
 // required; each record is read from a JSON object (unknown keys skipped) or from a
@@ -51,4 +51,4 @@ struct RecordError : std::runtime_error {
 Keno4MinTicket read_keno4min_ticket(const nlohmann::json& value);
 PdfSettings read_pdf_settings(const nlohmann::json& value);
 
-} // namespace till::commands
+} // namespace till::keno

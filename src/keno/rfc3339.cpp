@@ -1,8 +1,8 @@
-#include "commands/time/rfc3339.hpp"
+#include "keno/rfc3339.hpp"
 
 #include <cstdint>
 
-namespace till::commands {
+namespace till::keno {
 
 namespace {
 
@@ -119,4 +119,4 @@ std::chrono::sys_time<std::chrono::nanoseconds> parse_rfc3339(std::string_view t
     return sys_time<nanoseconds>{nanoseconds{total}};
 }
 
-} // namespace till::commands
+} // namespace till::keno

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace till::commands {
+namespace till::keno {
 
 // Why a text is not an RFC 3339 date and time; what() is the reason alone.
 struct Rfc3339Error : std::runtime_error {
@@ -17,4 +17,4 @@ struct Rfc3339Error : std::runtime_error {
 // (:60) is the first instant of the next minute, as the system clock counts none.
 std::chrono::sys_time<std::chrono::nanoseconds> parse_rfc3339(std::string_view text);
 
-} // namespace till::commands
+} // namespace till::keno

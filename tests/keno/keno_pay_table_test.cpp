@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "commands/keno_pay_table.hpp"
+#include "keno/keno_pay_table.hpp"
 
-namespace till::commands {
+namespace till::keno {
 namespace {
 
 TEST(KenoPayTable, HighestMultiplierIsAllPicksHit) {
@@ -48,4 +48,4 @@ TEST(KenoPayTable, JsonIsElevenRowsOfTenNumbersAsTheTableHoldsThem) {
 }
 
 } // namespace
-} // namespace till::commands
+} // namespace till::keno

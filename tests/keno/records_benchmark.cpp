@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include "commands/records.hpp"
+#include "keno/records.hpp"
 
 namespace {
 
@@ -35,7 +35,7 @@ void read_ticket_record(benchmark::State& state)
 {
     const auto value = nlohmann::json::parse(ticket_text());
     for (auto _ : state)
-        benchmark::DoNotOptimize(till::commands::read_keno4min_ticket(value));
+        benchmark::DoNotOptimize(till::keno::read_keno4min_ticket(value));
 }
 BENCHMARK(read_ticket_record);
 

@@ -1,4 +1,4 @@
-#include "commands/records.hpp"
+#include "keno/records.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -6,12 +6,12 @@
 namespace {
 
 using nlohmann::json;
-using till::commands::Bet;
-using till::commands::Keno4MinTicket;
-using till::commands::PdfSettings;
-using till::commands::read_keno4min_ticket;
-using till::commands::read_pdf_settings;
-using till::commands::RecordError;
+using till::keno::Bet;
+using till::keno::Keno4MinTicket;
+using till::keno::PdfSettings;
+using till::keno::read_keno4min_ticket;
+using till::keno::read_pdf_settings;
+using till::keno::RecordError;
 
 using namespace std::chrono;
 

@@ -1,12 +1,12 @@
-#include "commands/time/rfc3339.hpp"
+#include "keno/rfc3339.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace std::chrono;
-using till::commands::parse_rfc3339;
-using till::commands::Rfc3339Error;
+using till::keno::parse_rfc3339;
+using till::keno::Rfc3339Error;
 
 std::string reason(std::string_view text)
 {

@@ -11,7 +11,7 @@
 
 // Spooler failures that a real scheduler cannot be made to show, and the rendering
 // seen from the spooler's side.
-namespace till::printer {
+namespace till::printer::cups {
 namespace {
 
 using testing::black_pages_pdf;
@@ -246,4 +246,4 @@ TEST(FitToSheetTest, QuotientThatIsNotANumberIsPassedOver)
 }
 
 } // namespace
-} // namespace till::printer
+} // namespace till::printer::cups

@@ -20,7 +20,7 @@
 #include "printer/printer_list.hpp"
 #include "scheduler.hpp"
 
-namespace till::printer {
+namespace till::printer::cups {
 namespace {
 
 using namespace testing;
@@ -316,4 +316,4 @@ TEST_F(PrintToDeviceTest, FileOfFourGibibytesIsNotPrinted)
 }
 
 } // namespace
-} // namespace till::printer
+} // namespace till::printer::cups

@@ -13,11 +13,11 @@
 #include "pdf_samples.hpp"
 #include "scheduler.hpp"
 
-namespace till::commands {
+namespace till::commands::printer {
 namespace {
 
-using printer::testing::black_pages_pdf;
-using printer::testing::Scheduler;
+using till::printer::testing::black_pages_pdf;
+using till::printer::testing::Scheduler;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -157,4 +157,4 @@ TEST_F(PrinterCommandsTest, PrintFileThatCannotBeCreatedFailsAsATask)
 }
 
 } // namespace
-} // namespace till::commands
+} // namespace till::commands::printer

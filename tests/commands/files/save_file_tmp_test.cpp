@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 using till::commands::CommandError;
-using till::commands::save_file_tmp;
+using till::commands::files::save_file_tmp;
 
 std::vector<std::uint8_t> contents(const fs::path& path)
 {

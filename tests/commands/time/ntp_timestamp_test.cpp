@@ -5,9 +5,9 @@
 namespace {
 
 using namespace std::chrono;
-using till::commands::ntp_seconds_between;
-using till::commands::NtpTimestamp;
-using till::commands::to_ntp_timestamp;
+using till::commands::time::ntp_seconds_between;
+using till::commands::time::NtpTimestamp;
+using till::commands::time::to_ntp_timestamp;
 
 constexpr NtpTimestamp seconds(std::uint64_t whole) { return whole << 32; }
 

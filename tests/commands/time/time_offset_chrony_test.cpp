@@ -7,7 +7,7 @@
 
 namespace {
 
-using till::commands::get_time_offset;
+using till::commands::time::get_time_offset;
 using till::testing::ChronydProcess;
 
 // One real exchange with a full NTP server rather than the project's own test server.

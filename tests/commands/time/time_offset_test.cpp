@@ -21,8 +21,8 @@ namespace {
 
 using namespace std::chrono;
 using till::commands::CommandError;
-using till::commands::get_time_offset;
-using till::commands::SntpServer;
+using till::commands::time::get_time_offset;
+using till::commands::time::SntpServer;
 using till::testing::SntpServerProcess;
 
 // A machine without a reachable name server then fails a lookup in about a second.
@@ -229,16 +229,16 @@ TEST(TimeOffset, FailsAtOnceWhenNothingListens)
 }
 
 // A send can fail in ways no server can provoke (no route, no buffer space).
-class SendFailsTransport final : public till::commands::UdpTransport {
+class SendFailsTransport final : public till::commands::time::UdpTransport {
 public:
-    till::commands::Ipv4Endpoint resolve(const std::string&, std::uint16_t port) override
+    till::commands::time::Ipv4Endpoint resolve(const std::string&, std::uint16_t port) override
     {
         return {0xC0000201, port}; // 192.0.2.1
     }
-    std::optional<std::vector<std::uint8_t>> exchange(const till::commands::Ipv4Endpoint&, std::span<const std::uint8_t>,
+    std::optional<std::vector<std::uint8_t>> exchange(const till::commands::time::Ipv4Endpoint&, std::span<const std::uint8_t>,
                                                       milliseconds, const AnswerCheck&) override
     {
-        throw till::commands::SntpError("cannot send the request to 192.0.2.1:123: Network is unreachable");
+        throw till::commands::time::SntpError("cannot send the request to 192.0.2.1:123: Network is unreachable");
     }
 };
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-using till::framework::decompress_brotli;
+using till::framework::assets::decompress_brotli;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes compress(const Bytes& data) {

@@ -12,7 +12,7 @@ struct Case {
 class ContentType : public testing::TestWithParam<Case> {};
 
 TEST_P(ContentType, FollowsTheExtension) {
-    EXPECT_EQ(till::framework::content_type_for(GetParam().key), GetParam().content_type);
+    EXPECT_EQ(till::framework::assets::content_type_for(GetParam().key), GetParam().content_type);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ContentType, testing::Values(

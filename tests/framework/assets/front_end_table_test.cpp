@@ -12,7 +12,7 @@
 
 namespace {
 
-using till::framework::front_end_asset_table;
+using till::framework::assets::front_end_asset_table;
 
 const std::uint8_t* stream_of(std::string_view key) {
     const auto entry = front_end_asset_table().find(key);
@@ -23,7 +23,7 @@ TEST(FrontEndTable, HoldsEveryFileOfTheBuildAndEachDecodesToIt) {
     std::vector<std::string> keys;
     for (const auto& entry : front_end_asset_table().entries()) {
         keys.emplace_back(entry.key);
-        const auto decoded = till::framework::decompress_brotli(entry.stream);
+        const auto decoded = till::framework::assets::decompress_brotli(entry.stream);
         ASSERT_TRUE(decoded) << entry.key;
         EXPECT_EQ(*decoded, fixture_file(FRONT_END_DIR, entry.key)) << entry.key;
     }
@@ -72,14 +72,14 @@ TEST(FrontEndTable, ServesRoutesAndTheFallbackShellForUnknownPaths) {
         {"orvane://localhost/_app/env.js", "/_app/env.js"},
     };
     for (const auto& [address, key] : cases) {
-        const auto answer = till::framework::serve_asset(table, address, "orvane://localhost");
+        const auto answer = till::framework::assets::serve_asset(table, address, "orvane://localhost");
         ASSERT_TRUE(answer) << address;
         EXPECT_EQ(answer->key, key) << address;
     }
 }
 
 TEST(FrontEndTable, TheFallbackShellLoadsTheApplicationByAbsolutePaths) {
-    const auto shell = till::framework::decompress_brotli(front_end_asset_table().find("/404.html")->stream);
+    const auto shell = till::framework::assets::decompress_brotli(front_end_asset_table().find("/404.html")->stream);
     ASSERT_TRUE(shell);
     const std::string text(shell->begin(), shell->end());
     EXPECT_NE(text.find(R"(import("/_app/env.js"))"), std::string::npos) << text;

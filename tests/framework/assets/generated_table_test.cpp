@@ -12,7 +12,7 @@
 
 namespace {
 
-using till::framework::fixture_asset_table;
+using till::framework::assets::fixture_asset_table;
 
 const std::uint8_t* stream_of(std::string_view key) {
     return fixture_asset_table().find(key)->stream.data();
@@ -28,7 +28,7 @@ TEST(GeneratedTable, HoldsEveryFileOfTheTreeUnderItsApplicationPath) {
 
 TEST(GeneratedTable, EveryStreamDecodesToItsFile) {
     for (const auto& entry : fixture_asset_table().entries()) {
-        const auto decoded = till::framework::decompress_brotli(entry.stream);
+        const auto decoded = till::framework::assets::decompress_brotli(entry.stream);
         ASSERT_TRUE(decoded) << entry.key;
         EXPECT_EQ(*decoded, fixture_file(FIXTURE_DIR, entry.key)) << entry.key;
     }
@@ -87,10 +87,10 @@ TEST(GeneratedTable, FindsOnlyWholeKeys) {
 }
 
 TEST(AssetTableOrder, RefusesEntriesThatAreNotSortedOrRepeatKeys) {
-    const std::vector<till::framework::StoredAsset> unsorted{{"/b", {}}, {"/a", {}}};
-    const std::vector<till::framework::StoredAsset> repeated{{"/a", {}}, {"/a", {}}};
-    EXPECT_THROW(till::framework::AssetTable(unsorted, {}), std::invalid_argument);
-    EXPECT_THROW(till::framework::AssetTable(repeated, {}), std::invalid_argument);
+    const std::vector<till::framework::assets::StoredAsset> unsorted{{"/b", {}}, {"/a", {}}};
+    const std::vector<till::framework::assets::StoredAsset> repeated{{"/a", {}}, {"/a", {}}};
+    EXPECT_THROW(till::framework::assets::AssetTable(unsorted, {}), std::invalid_argument);
+    EXPECT_THROW(till::framework::assets::AssetTable(repeated, {}), std::invalid_argument);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ struct Case {
 class PercentDecoding : public testing::TestWithParam<Case> {};
 
 TEST_P(PercentDecoding, DecodesBytesThenReplacesInvalidUtf8) {
-    EXPECT_EQ(till::framework::percent_decode_utf8(GetParam().encoded), GetParam().decoded);
+    EXPECT_EQ(till::framework::assets::percent_decode_utf8(GetParam().encoded), GetParam().decoded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PercentDecoding, testing::Values(

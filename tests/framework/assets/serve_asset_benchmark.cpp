@@ -15,8 +15,8 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using till::framework::AssetTable;
-using till::framework::StoredAsset;
+using till::framework::assets::AssetTable;
+using till::framework::assets::StoredAsset;
 
 Bytes compress(const Bytes& data) {
     Bytes stream(BrotliEncoderMaxCompressedSize(data.size()));
@@ -80,7 +80,7 @@ const Fixture& fixture() {
 void serve(benchmark::State& state, std::string_view key) {
     const AssetTable table(fixture().entries, {});
     for (auto _ : state) {
-        auto answer = till::framework::serve_asset(table, key, "");
+        auto answer = till::framework::assets::serve_asset(table, key, "");
         benchmark::DoNotOptimize(answer);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fixture().files.at(std::string(key)).size()));

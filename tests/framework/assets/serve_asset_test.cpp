@@ -12,9 +12,9 @@
 
 namespace {
 
-using till::framework::AssetTable;
-using till::framework::serve_asset;
-using till::framework::StoredAsset;
+using till::framework::assets::AssetTable;
+using till::framework::assets::serve_asset;
+using till::framework::assets::StoredAsset;
 
 constexpr std::string_view origin = "orvane://localhost";
 
@@ -28,7 +28,7 @@ class ServeAsset : public testing::TestWithParam<Request> {};
 
 TEST_P(ServeAsset, AnswersWithTheFileOfTheFirstPresentCandidate) {
     const auto& [address, key, content_type] = GetParam();
-    const auto answer = serve_asset(till::framework::fixture_asset_table(), address, origin);
+    const auto answer = serve_asset(till::framework::assets::fixture_asset_table(), address, origin);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->key, key);
     EXPECT_EQ(answer->content_type, content_type);
@@ -77,13 +77,13 @@ INSTANTIATE_TEST_SUITE_P(PercentEncoding, ServeAsset, testing::Values(
     Request{"orvane://localhost/%zz", "/404.html", html}));
 
 TEST(ServeAssetOrigin, AnEmptyOriginServesABarePath) {
-    const auto& table = till::framework::fixture_asset_table();
+    const auto& table = till::framework::assets::fixture_asset_table();
     EXPECT_EQ(serve_asset(table, "/login", "")->key, "/login.html");
     EXPECT_EQ(serve_asset(table, "", "")->key, "/index.html");
 }
 
 TEST(ServeAssetOrigin, AnAddressOfAnotherOriginIsTakenAsAPath) {
-    const auto answer = serve_asset(till::framework::fixture_asset_table(), "https://localhost/login", origin);
+    const auto answer = serve_asset(till::framework::assets::fixture_asset_table(), "https://localhost/login", origin);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->key, "/404.html");
 }
@@ -91,7 +91,7 @@ TEST(ServeAssetOrigin, AnAddressOfAnotherOriginIsTakenAsAPath) {
 // The fixture's entries with the stream of each named key replaced by `stream`.
 std::vector<StoredAsset> with_streams_replaced(std::initializer_list<std::string_view> keys,
                                                std::span<const std::uint8_t> stream) {
-    const auto entries = till::framework::fixture_asset_table().entries();
+    const auto entries = till::framework::assets::fixture_asset_table().entries();
     std::vector<StoredAsset> copy(entries.begin(), entries.end());
     for (auto& entry : copy) {
         if (std::find(keys.begin(), keys.end(), entry.key) != keys.end()) {
@@ -113,7 +113,7 @@ TEST(ServeAssetDamage, ADamagedStreamFallsBackToTheNextCandidate) {
 }
 
 TEST(ServeAssetDamage, ACutShortStreamFallsBackToTheFallbackShell) {
-    const auto whole = till::framework::fixture_asset_table().find("/login.html")->stream;
+    const auto whole = till::framework::assets::fixture_asset_table().find("/login.html")->stream;
     const auto entries = with_streams_replaced({"/login.html"}, whole.first(whole.size() / 2));
     const AssetTable table(entries, {});
 
@@ -144,20 +144,20 @@ TEST(ServeAssetDamage, NothingAnswersWhenBothShellsAreDamagedToo) {
 }
 
 TEST(ServeAssetWithoutStartShell, UnknownPathsAreNotFound) {
-    const auto& table = till::framework::no_index_asset_table();
+    const auto& table = till::framework::assets::no_index_asset_table();
     EXPECT_FALSE(serve_asset(table, "orvane://localhost/", origin));
     EXPECT_FALSE(serve_asset(table, "orvane://localhost/orvane", origin));
     EXPECT_FALSE(serve_asset(table, "orvane://localhost/login//", origin));
 }
 
 TEST(ServeAssetWithoutStartShell, KnownPathsAreStillServed) {
-    const auto& table = till::framework::no_index_asset_table();
+    const auto& table = till::framework::assets::no_index_asset_table();
     EXPECT_EQ(serve_asset(table, "orvane://localhost/login/", origin)->key, "/login.html");
     EXPECT_EQ(serve_asset(table, "orvane://localhost/assets/logo.svg", origin)->key, "/assets/logo.svg");
 }
 
 TEST(ServeAssetThreads, ManyThreadsGetTheSameAnswersAtOnce) {
-    const auto& table = till::framework::fixture_asset_table();
+    const auto& table = till::framework::assets::fixture_asset_table();
     const std::vector<std::string_view> addresses{"/", "/login", "/orvane/vistel/", "/_app/env.js", "/favicon.png"};
     std::vector<std::vector<std::uint8_t>> expected;
     for (const auto address : addresses) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace till::plugins;
+using namespace till::framework::plugins;
 
 const std::string address = http::testing::with_domain(
     "https://api.{d}/v1/keno4min/tickets?startedAt=2025-01-01T05:00:00.000Z&endedAt=2025-01-02T04:59:59.999Z&limit=15");

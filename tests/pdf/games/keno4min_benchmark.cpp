@@ -14,7 +14,7 @@ namespace {
 
 using namespace till;
 
-commands::Keno4MinTicket sample_ticket() {
+keno::Keno4MinTicket sample_ticket() {
     return pdf::testing::ticket_with({pdf::testing::bet_of(1, 2000), pdf::testing::bet_of(5, 1000),
                                       pdf::testing::bet_of(10, 500)});
 }

@@ -29,7 +29,7 @@ TEST(Keno4MinTicket, TwoTicketsAtOnceShareOneDecodedLogo) {
             auto ticket = ticket_with({bet_of(i + 1, 1000)});
             ticket.id += std::to_string(i);
             start.arrive_and_wait();
-            results[i].pdf = commands::generate_keno4min_pdf(ticket, settings_of({80, false, false, false, ""}));
+            results[i].pdf = commands::pdf::generate_keno4min_pdf(ticket, settings_of({80, false, false, false, ""}));
             results[i].logo = games::LOGO_IMAGE.get().get();
         });
     }

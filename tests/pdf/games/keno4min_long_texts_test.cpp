@@ -14,7 +14,7 @@
 
 #include "commands/command_error.hpp"
 #include "commands/pdf/generate_keno4min_pdf.hpp"
-#include "commands/records.hpp"
+#include "keno/records.hpp"
 #include "pdf/qr_code.hpp"
 
 namespace till::pdf::testing {
@@ -94,9 +94,9 @@ TEST_P(LongText, CostsMemoryInProportionToItsLength) {
     {
         const auto parsed = nlohmann::json::parse(message);
         try {
-            const auto ticket = commands::read_keno4min_ticket(parsed.at("ticket"));
-            const auto settings = commands::read_pdf_settings(parsed.at("settings"));
-            pdf = commands::generate_keno4min_pdf(ticket, settings);
+            const auto ticket = keno::read_keno4min_ticket(parsed.at("ticket"));
+            const auto settings = keno::read_pdf_settings(parsed.at("settings"));
+            pdf = commands::pdf::generate_keno4min_pdf(ticket, settings);
         } catch (const commands::CommandError& failure) {
             error = failure.what();
         }

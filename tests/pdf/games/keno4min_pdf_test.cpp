@@ -25,8 +25,8 @@ using ::testing::Not;
 
 constexpr double logo_height_per_width = 323.0 / 1444.0;
 
-std::vector<std::uint8_t> ticket_pdf(const commands::Keno4MinTicket& ticket, const SettingsCase& settings) {
-    return commands::generate_keno4min_pdf(ticket, settings_of(settings));
+std::vector<std::uint8_t> ticket_pdf(const keno::Keno4MinTicket& ticket, const SettingsCase& settings) {
+    return commands::pdf::generate_keno4min_pdf(ticket, settings_of(settings));
 }
 
 double millimetres(double points) {
@@ -56,7 +56,7 @@ class PageHeight : public ::testing::TestWithParam<HeightCase> {};
 
 TEST_P(PageHeight, FollowsTheContent) {
     const auto& c = GetParam();
-    std::vector<commands::Bet> bets;
+    std::vector<keno::Bet> bets;
     for (const auto k : c.picks) {
         bets.push_back(bet_of(k, 1000));
     }
@@ -208,7 +208,7 @@ TEST(Keno4MinTicket, ALogoThatCannotBeDecodedLaysTheTicketOutAsWithoutIt) {
 }
 
 TEST(Keno4MinTicket, PrintsEveryLineOfTheLayout) {
-    commands::Bet twelve = bet_of(12, 500);
+    keno::Bet twelve = bet_of(12, 500);
     const PdfOnDisk pdf(ticket_pdf(ticket_with({bet_of(1, 2000), bet_of(5, 1000), twelve}),
                                    {80, true, false, true, "Año nuevo, señor: ¡suerte!"}));
     const std::string text = pdf.text();
@@ -350,7 +350,7 @@ TEST(Keno4MinTicket, AnIdTooLongForAnyQrCodeIsAQrError) {
     auto ticket = ticket_with({bet_of(5, 1000)});
     ticket.id = std::string(4000, 'a');
     try {
-        commands::generate_keno4min_pdf(ticket, settings_of({}));
+        commands::pdf::generate_keno4min_pdf(ticket, settings_of({}));
         FAIL() << "no error";
     } catch (const commands::CommandError& error) {
         EXPECT_STREQ(error.what(), "QR code error: the text is too long for any QR code version at level M");

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/keno_pay_table.hpp"
+#include "keno/keno_pay_table.hpp"
 #include "pdf/games/keno4min_texts.hpp"
 
 namespace till::pdf::games {
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MultiplierText, HighestMultipliersReadAsTheyPrint) {
     const char* expected[] = {"0", "3.5", "10", "50", "100", "150", "500", "1000", "2000", "5000", "10000", "0"};
     for (std::size_t picks = 0; picks <= 11; ++picks) {
-        EXPECT_EQ(format_multiplier(commands::keno_highest_multiplier(picks)), expected[picks]) << picks << " picks";
+        EXPECT_EQ(format_multiplier(keno::keno_highest_multiplier(picks)), expected[picks]) << picks << " picks";
     }
 }
 

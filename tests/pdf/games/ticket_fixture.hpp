@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "commands/records.hpp"
+#include "keno/records.hpp"
 
 // The smallest tickets and settings that show each layout rule.
 namespace till::pdf::testing {
 
-inline commands::Keno4MinTicket ticket_with(std::vector<commands::Bet> bets) {
+inline keno::Keno4MinTicket ticket_with(std::vector<keno::Bet> bets) {
     using namespace std::chrono;
-    commands::Keno4MinTicket ticket;
+    keno::Keno4MinTicket ticket;
     ticket.id = "01JNQ3ZK8X9V2M4T6B7C8D9E0F";
     ticket.round = 4711;
     ticket.cupon = "000123-4567";
@@ -20,8 +20,8 @@ inline commands::Keno4MinTicket ticket_with(std::vector<commands::Bet> bets) {
     return ticket;
 }
 
-inline commands::Bet bet_of(std::size_t count, double money) {
-    commands::Bet bet;
+inline keno::Bet bet_of(std::size_t count, double money) {
+    keno::Bet bet;
     for (std::uint32_t n = 1; n <= count; ++n) {
         bet.nums.push_back(n);
     }
@@ -37,8 +37,8 @@ struct SettingsCase {
     std::string text_info;
 };
 
-inline commands::PdfSettings settings_of(const SettingsCase& c) {
-    commands::PdfSettings settings;
+inline keno::PdfSettings settings_of(const SettingsCase& c) {
+    keno::PdfSettings settings;
     settings.printer.width = c.width;
     settings.ticket.disable_logo = c.disable_logo;
     settings.ticket.disable_tips_qr = c.disable_tips_qr;

@@ -7,7 +7,7 @@
 
 #include <zlib.h>
 
-namespace till::plugins::http::testing {
+namespace till::framework::plugins::http::testing {
 
 // One gzip stream of the text, as the front end's CompressionStream makes it.
 inline std::vector<std::uint8_t> gzip(std::string_view text) {
@@ -30,4 +30,4 @@ inline std::vector<std::uint8_t> gzip(std::string_view text) {
     return out;
 }
 
-} // namespace till::plugins::http::testing
+} // namespace till::framework::plugins::http::testing

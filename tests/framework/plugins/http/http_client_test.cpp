@@ -15,7 +15,7 @@
 #include "loopback_server.hpp"
 #include "scope_fixture.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 namespace {
 
 using testing::LoopbackServer;
@@ -372,4 +372,4 @@ TEST(FetchRequestReader, ReadsEveryField) {
 }
 
 } // namespace
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

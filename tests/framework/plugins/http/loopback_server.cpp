@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace till::plugins::http::testing {
+namespace till::framework::plugins::http::testing {
 namespace {
 
 constexpr auto slow_limit = std::chrono::seconds(20);
@@ -114,4 +114,4 @@ int unused_port() {
     return ntohs(address.sin_port);
 }
 
-} // namespace till::plugins::http::testing
+} // namespace till::framework::plugins::http::testing

@@ -9,7 +9,7 @@
 
 #include <httplib.h>
 
-namespace till::plugins::http::testing {
+namespace till::framework::plugins::http::testing {
 
 // What the server saw of one request.
 struct SeenRequest {
@@ -53,4 +53,4 @@ private:
 // A loopback port that nothing listens on.
 int unused_port();
 
-} // namespace till::plugins::http::testing
+} // namespace till::framework::plugins::http::testing

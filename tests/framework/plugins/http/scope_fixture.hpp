@@ -8,7 +8,7 @@
 #include "config/deployment.hpp"
 #include "framework/plugins/http/url_scope.hpp"
 
-namespace till::plugins::http::testing {
+namespace till::framework::plugins::http::testing {
 
 // The scope that the permission table grants page script's HTTP commands.
 inline UrlScope deployment_scope() {
@@ -28,4 +28,4 @@ inline std::string with_domain(std::string_view pattern) {
     return text;
 }
 
-} // namespace till::plugins::http::testing
+} // namespace till::framework::plugins::http::testing

@@ -9,7 +9,7 @@
 #include "framework/plugins/http/url_scope.hpp"
 #include "scope_fixture.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 namespace {
 
 using testing::deployment_scope;
@@ -145,4 +145,4 @@ TEST(GlobMatches, StarsStandForAnyRun) {
 }
 
 } // namespace
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

@@ -10,7 +10,7 @@
 #include "framework/plugins/store/store_registry.hpp"
 #include "store_fixture.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 namespace {
 
 using json = nlohmann::json;
@@ -96,4 +96,4 @@ TEST(StoreOptionsReader, ReadsAutoSaveAndDefaults) {
 }
 
 } // namespace
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

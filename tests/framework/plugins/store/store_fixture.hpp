@@ -14,7 +14,7 @@
 #include "framework/plugins/store/secret_keyring.hpp"
 #include "framework/plugins/store/store_location.hpp"
 
-namespace till::plugins::store::testing {
+namespace till::framework::plugins::store::testing {
 
 inline constexpr const char* identifier = "bet.velmora.orvane";
 
@@ -75,4 +75,4 @@ protected:
     std::filesystem::path data_dir;
 };
 
-} // namespace till::plugins::store::testing
+} // namespace till::framework::plugins::store::testing

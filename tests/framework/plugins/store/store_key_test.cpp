@@ -14,7 +14,7 @@
 #include "framework/plugins/store/store_registry.hpp"
 #include "store_fixture.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 namespace {
 
 using json = nlohmann::json;
@@ -112,4 +112,4 @@ TEST_F(StoreKeyTest, ARunWithoutTheKeyringOfTheKeyKeepsTheStoreAsideUntilItAnswe
 }
 
 } // namespace
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

@@ -15,7 +15,7 @@
 #include "framework/plugins/store/store_registry.hpp"
 #include "store_fixture.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 namespace {
 
 using json = nlohmann::json;
@@ -99,4 +99,4 @@ TEST_F(SecretServiceTest, AnItemThatIsNoKeyCountsAsNoneAndIsReplaced) {
 }
 
 } // namespace
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

@@ -26,7 +26,7 @@
 #include "framework/plugins/store/store_registry.hpp"
 #include "store_fixture.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 namespace {
 
 using namespace std::chrono_literals;
@@ -538,4 +538,4 @@ TEST_F(StoreRegistryTest, WindowsWritingAtOnceLoseNothing) {
 }
 
 } // namespace
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

@@ -2,7 +2,7 @@
 
 #include "framework/plugins/updater/endpoint_template.hpp"
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 namespace {
 
 TEST(EndpointTemplate, ReplacesEachPlaceholder)
@@ -27,4 +27,4 @@ TEST(EndpointTemplate, DoesNotExpandPlaceholdersInsideValues)
 }
 
 } // namespace
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

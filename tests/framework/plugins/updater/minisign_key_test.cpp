@@ -7,7 +7,7 @@
 #include "support/minisign_key_pair.hpp"
 #include "support/scratch_directory.hpp"
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 namespace {
 
 using namespace till::updater_test;
@@ -150,4 +150,4 @@ TEST_F(MinisignSignatures, RefusesTextsThatAreNoSignatureFile)
 }
 
 } // namespace
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

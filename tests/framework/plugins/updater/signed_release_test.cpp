@@ -3,7 +3,7 @@
 #include "framework/plugins/updater/signed_release.hpp"
 #include "framework/plugins/updater/updater_error.hpp"
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 namespace {
 
 constexpr ReleaseName offered{"orvane", "0.1.37", "linux-x86_64"};
@@ -59,4 +59,4 @@ TEST(SignedRelease, RefusesEveryOtherReleaseSayingWhatDiffers)
 }
 
 } // namespace
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

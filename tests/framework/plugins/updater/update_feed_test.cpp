@@ -3,7 +3,7 @@
 #include "framework/plugins/updater/update_feed.hpp"
 #include "framework/plugins/updater/updater_error.hpp"
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 namespace {
 
 TEST(UpdateFeed, ReadsEveryField)
@@ -67,4 +67,4 @@ TEST(UpdateFeed, RefusesMalformedFeedsSayingWhy)
 }
 
 } // namespace
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

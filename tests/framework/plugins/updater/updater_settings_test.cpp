@@ -5,7 +5,7 @@
 #include "framework/plugins/updater/updater_settings.hpp"
 #include "support/base64_text.hpp"
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 namespace {
 
 using nlohmann::json;
@@ -85,4 +85,4 @@ TEST(UpdaterSettings, AcceptsAKeyFileWithCrLfLineEnds)
 }
 
 } // namespace
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

@@ -14,7 +14,7 @@
 #include "support/scratch_directory.hpp"
 #include "support/test_web_server.hpp"
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 namespace {
 
 using namespace till::updater_test;
@@ -558,4 +558,4 @@ TEST(Updater, NamesThisBuildsPlatform)
 }
 
 } // namespace
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater
