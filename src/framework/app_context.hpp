@@ -65,7 +65,7 @@ struct PackageInfo {
     SemanticVersion version;
     std::string authors;
     std::string description;
-    std::string crate_name;
+    std::string project_name; // the CMake project that builds the program ("crateName" in app.json)
 };
 
 // 8-bit RGBA, rows from the top.
