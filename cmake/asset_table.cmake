@@ -13,7 +13,7 @@ target_link_libraries(till_assets_lookup PRIVATE PkgConfig::BROTLI_DEC)
 
 # till_add_asset_table(NAME <library> DIRECTORY <dir> [FUNCTION <name>] [DEPENDS <targets or files>])
 # Packs every file under DIRECTORY, at build time, into the static library NAME,
-# which declares `const till::framework::AssetTable& <FUNCTION>() noexcept;` in the
+# which declares `const till::framework::assets::AssetTable& <FUNCTION>() noexcept;` in the
 # header "<FUNCTION>.hpp" (FUNCTION defaults to embedded_asset_table). DEPENDS names
 # what makes the directory, e.g. the front end's build target or its stamp file.
 function(till_add_asset_table)

@@ -41,7 +41,7 @@ const PackagedData& packaged_data()
         ${capabilities},
         manifests,
         icon_rgba,
-        framework::embedded_asset_table(),
+        framework::assets::embedded_asset_table(),
     };
     return data;
 }

@@ -10,9 +10,9 @@
 #include "commands/files/save_file_tmp.hpp"
 #include "commands/pdf/generate_keno4min_pdf.hpp"
 #include "commands/printer/printer_commands.hpp"
-#include "commands/records.hpp"
 #include "commands/time/time_offset.hpp"
 #include "framework/task_runtime.hpp"
+#include "keno/records.hpp"
 
 namespace till::app {
 
@@ -106,12 +106,12 @@ void run_task(std::shared_ptr<CommandRequest> request, Command command)
     const json& args = request->args;
     switch (command) {
     case Command::printers:
-        answer_from_pool(request, [] { return json(commands::printers()); });
+        answer_from_pool(request, [] { return json(commands::printer::printers()); });
         break;
     // The exchange waits up to the client's time-out for a server that may never
     // answer; on the main thread that would hold every window meanwhile.
     case Command::get_time_offset:
-        answer_from_pool(request, [] { return json(commands::get_time_offset(time_server())); });
+        answer_from_pool(request, [] { return json(commands::time::get_time_offset(time_server())); });
         break;
     case Command::print_pdf: {
         auto device = lookup_argument<std::string>(name, "device", args, read_string);
@@ -121,20 +121,20 @@ void run_task(std::shared_ptr<CommandRequest> request, Command command)
         if (!take(buffer, *request))
             return;
         answer_from_pool(request, [device = std::move(*device.value), buffer = std::move(*buffer.value)]() mutable {
-            commands::print_pdf(device, std::move(buffer));
+            commands::printer::print_pdf(device, std::move(buffer));
             return json(nullptr);
         });
         break;
     }
     case Command::generate_keno4min_pdf: {
-        auto ticket = lookup_argument<commands::Keno4MinTicket>(name, "ticket", args, commands::read_keno4min_ticket);
+        auto ticket = lookup_argument<keno::Keno4MinTicket>(name, "ticket", args, keno::read_keno4min_ticket);
         if (!take(ticket, *request))
             return;
-        auto settings = lookup_argument<commands::PdfSettings>(name, "settings", args, commands::read_pdf_settings);
+        auto settings = lookup_argument<keno::PdfSettings>(name, "settings", args, keno::read_pdf_settings);
         if (!take(settings, *request))
             return;
         answer_from_pool(request, [ticket = std::move(*ticket.value), settings = std::move(*settings.value)] {
-            return bytes_json(commands::generate_keno4min_pdf(ticket, settings));
+            return bytes_json(commands::pdf::generate_keno4min_pdf(ticket, settings));
         });
         break;
     }
@@ -161,7 +161,7 @@ bool dispatch_command(CommandRequest& request)
         auto buffer = lookup_argument<std::vector<std::uint8_t>>(request.name, "buffer", request.args, read_byte_array);
         if (take(buffer, request))
             answer_inline(request, [&] {
-                commands::save_file_tmp(*buffer.value);
+                commands::files::save_file_tmp(*buffer.value);
                 return json(nullptr);
             });
         break;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-namespace till::framework {
+namespace till::framework::assets {
 class AssetTable;
 }
 
@@ -17,7 +17,7 @@ struct PackagedData {
     std::string_view capabilities;                                 // capabilities.json
     std::span<const std::string_view> permission_manifests;        // permissions/*.json
     std::span<const std::uint8_t> icon_rgba;                       // 32 x 32, 8-bit RGBA
-    const framework::AssetTable& assets;
+    const framework::assets::AssetTable& assets;
 };
 
 // Defined by the generated sources of each executable.

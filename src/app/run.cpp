@@ -17,11 +17,11 @@ void run()
 {
     framework::AppBuilder builder;
     builder.setup(setup_main_window);
-    builder.plugin(framework::plugins::make_process_plugin());
-    builder.plugin(framework::plugins::make_updater_plugin());
-    builder.plugin(framework::plugins::make_store_plugin());
-    builder.plugin(framework::plugins::make_http_plugin());
-    builder.plugin(framework::plugins::make_opener_plugin());
+    builder.plugin(framework::plugins::process::make_process_plugin());
+    builder.plugin(framework::plugins::updater::make_updater_plugin());
+    builder.plugin(framework::plugins::store::make_store_plugin());
+    builder.plugin(framework::plugins::http::make_http_plugin());
+    builder.plugin(framework::plugins::opener::make_opener_plugin());
     builder.invoke_handler(dispatch_command);
 
     framework::AppContext context = build_context_on_own_thread(packaged_data());

@@ -6,13 +6,13 @@
 
 namespace till::app {
 
-commands::SntpServer time_server()
+commands::time::SntpServer time_server()
 {
     const char* setting = std::getenv("ORVANE_TIME_SERVER");
     if (!setting || !*setting)
-        return commands::deployment_time_server();
+        return commands::time::deployment_time_server();
     std::string_view text = setting;
-    commands::SntpServer server{std::string(text), 123};
+    commands::time::SntpServer server{std::string(text), 123};
     if (const auto colon = text.rfind(':'); colon != std::string_view::npos) {
         std::uint16_t port = 0;
         const auto digits = text.substr(colon + 1);

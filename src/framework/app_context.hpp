@@ -12,9 +12,11 @@
 #include "framework/permissions.hpp"
 #include "framework/semantic_version.hpp"
 
-namespace till::framework {
-
+namespace till::framework::assets {
 class AssetTable;
+}
+
+namespace till::framework {
 
 struct WindowConfig {
     std::string label;
@@ -63,7 +65,7 @@ struct PackageInfo {
     SemanticVersion version;
     std::string authors;
     std::string description;
-    std::string crate_name;
+    std::string project_name; // the CMake project that builds the program ("crateName" in app.json)
 };
 
 // 8-bit RGBA, rows from the top.
@@ -79,7 +81,7 @@ struct AppContext {
     AppConfig config;
     PackageInfo package;
     WindowIcon icon;
-    const AssetTable* assets = nullptr; // static data of the executable
+    const assets::AssetTable* assets = nullptr; // static data of the executable
     PermissionTable permissions;
 };
 

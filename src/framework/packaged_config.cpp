@@ -94,7 +94,7 @@ PackageInfo read_package_info(const json& document)
                        .version = SemanticVersion::parse(package.at("version").get<std::string>()),
                        .authors = text_or(package, "authors"),
                        .description = text_or(package, "description"),
-                       .crate_name = text_or(package, "crateName")};
+                       .project_name = text_or(package, "crateName")};
 }
 
 PermissionManifest read_permission_manifest(const json& document)

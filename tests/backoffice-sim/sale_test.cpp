@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/keno_pay_table.hpp"
+#include "keno/keno_pay_table.hpp"
 #include "sim_client.hpp"
 #include "sim_process.hpp"
 
@@ -144,7 +144,7 @@ double expected_prize(const json& bets, const std::vector<int>& balls) {
     for (const auto& bet : bets) {
         const auto nums = bet.at("nums").get<std::vector<int>>();
         const auto hits = std::ranges::count_if(nums, [&](int n) { return std::ranges::find(balls, n) != balls.end(); });
-        prize += bet.at("money").get<double>() * till::commands::keno_multiplier(nums.size(), static_cast<std::size_t>(hits));
+        prize += bet.at("money").get<double>() * till::keno::keno_multiplier(nums.size(), static_cast<std::size_t>(hits));
     }
     return std::floor(prize);
 }

@@ -166,6 +166,7 @@ TEST(PackagedConfig, HoldsTheMainWindowAndTheUpdaterSection)
     EXPECT_EQ(updater.at("endpoints").at(0), "https://" + std::string(deployment::update_feed_host) +
                                                  "/update/velmora/orvane/{{target}}-{{arch}}/{{current_version}}");
     EXPECT_EQ(read_package_info(document).description, "Orvane Tessaplay");
+    EXPECT_EQ(read_package_info(document).project_name, "orvane");
 }
 
 } // namespace

@@ -13,8 +13,8 @@ namespace {
 
 void check_answer(std::string_view address, std::string_view origin)
 {
-    const auto& table = till::framework::fixture_asset_table();
-    const auto answer = till::framework::serve_asset(table, address, origin);
+    const auto& table = till::framework::assets::fixture_asset_table();
+    const auto answer = till::framework::assets::serve_asset(table, address, origin);
     if (!answer)
         __builtin_trap();
     const auto entries = table.entries();

@@ -14,8 +14,8 @@
 
 namespace {
 
-using till::framework::updater::MinisignKey;
-using till::framework::updater::UpdaterError;
+using till::framework::plugins::updater::MinisignKey;
+using till::framework::plugins::updater::UpdaterError;
 
 // A throwaway key pair made with `minisign -G -W` for the seed inputs; the secret
 // half was not kept. corpus/minisign_fuzzer/ holds its signature of `signed_package`.

@@ -30,7 +30,7 @@ bool valid_utf8(std::string_view text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto decoded = till::framework::percent_decode_utf8(text);
+    const auto decoded = till::framework::assets::percent_decode_utf8(text);
 
     if (!valid_utf8(decoded))
         __builtin_trap();

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/records.hpp"
+#include "keno/records.hpp"
 
 namespace {
 
@@ -14,7 +14,7 @@ void read_or_refuse(const nlohmann::json& value, Read read)
 {
     try {
         read(value);
-    } catch (const till::commands::RecordError&) {
+    } catch (const till::keno::RecordError&) {
         // A clear refusal is the reader's answer to a value it cannot take.
     }
 }
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto value = nlohmann::json::parse(data, data + size, nullptr, false);
     if (value.is_discarded())
         return -1;
-    read_or_refuse(value, till::commands::read_keno4min_ticket);
-    read_or_refuse(value, till::commands::read_pdf_settings);
+    read_or_refuse(value, till::keno::read_keno4min_ticket);
+    read_or_refuse(value, till::keno::read_pdf_settings);
     return 0;
 }

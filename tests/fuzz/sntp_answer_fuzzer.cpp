@@ -16,7 +16,7 @@
 
 namespace {
 
-using till::commands::Ipv4Endpoint;
+using till::commands::time::Ipv4Endpoint;
 
 constexpr std::uint8_t echo_request_timestamp = 0x01;
 constexpr std::size_t originate_at = 24;
@@ -28,7 +28,7 @@ constexpr std::size_t timestamp_size = 8;
 // With `echo_request_timestamp` the answer carries the request's transmit timestamp
 // as its originate timestamp, as a genuine server's does, so that the later checks
 // are reached too.
-class ScriptedServer : public till::commands::UdpTransport {
+class ScriptedServer : public till::commands::time::UdpTransport {
 public:
     ScriptedServer(std::uint8_t steering, std::span<const std::uint8_t> answer)
         : steering_(steering), answer_(answer.begin(), answer.end()) {}
@@ -64,10 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;
     ScriptedServer server(data[0], std::span(data + 1, size - 1));
     try {
-        const auto offset = till::commands::measure_clock_offset("time.test", 123, server);
+        const auto offset = till::commands::time::measure_clock_offset("time.test", 123, server);
         if (!std::isfinite(offset.count()) || std::abs(offset.count()) > 4294967296.0)
             __builtin_trap();
-    } catch (const till::commands::SntpError&) {
+    } catch (const till::commands::time::SntpError&) {
     }
     return 0;
 }

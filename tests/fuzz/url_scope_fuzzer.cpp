@@ -18,7 +18,7 @@
 
 namespace {
 
-using till::plugins::http::HttpError;
+using till::framework::plugins::http::HttpError;
 
 // The same wildcard rule in fnmatch's words: only '*' is special.
 std::string as_fnmatch_pattern(std::string_view pattern)
@@ -39,7 +39,7 @@ void compare_with_fnmatch(std::string_view pattern, std::string_view text)
         || std::count(pattern.begin(), pattern.end(), '*') > 4)
         return;
     const bool reference = fnmatch(as_fnmatch_pattern(pattern).c_str(), std::string(text).c_str(), 0) == 0;
-    if (till::plugins::http::glob_matches(pattern, text) != reference)
+    if (till::framework::plugins::http::glob_matches(pattern, text) != reference)
         __builtin_trap();
 }
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     compare_with_fnmatch(pattern, address);
     try {
         const auto allow = nlohmann::json::array({{{"url", std::string(pattern)}}});
-        const auto scope = till::plugins::http::UrlScope::from_entries(allow, nullptr);
+        const auto scope = till::framework::plugins::http::UrlScope::from_entries(allow, nullptr);
         scope.check(address);
     } catch (const HttpError&) {
     }

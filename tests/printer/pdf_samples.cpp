@@ -97,7 +97,7 @@ std::vector<std::uint8_t> black_pages_pdf(const std::vector<PageSize>& pages)
 
 std::vector<LandedPage> read_landed_pdf(const std::filesystem::path& path)
 {
-    const auto poppler = lock_poppler();
+    const auto poppler = cups::lock_poppler();
     GError* error = nullptr;
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
     std::unique_ptr<PopplerDocument, Unref> document(poppler_document_new_from_file(uri, nullptr, &error));

@@ -12,8 +12,8 @@
 
 #include "commands/pdf/generate_keno4min_pdf.hpp"
 #include "commands/printer/printer_commands.hpp"
-#include "commands/records.hpp"
 #include "framework/heap_tuning.hpp"
+#include "keno/records.hpp"
 #include "scheduler.hpp"
 
 extern char** environ;
@@ -24,12 +24,12 @@ using till::printer::testing::Scheduler;
 
 std::vector<std::uint8_t> ticket_pdf()
 {
-    const auto ticket = till::commands::read_keno4min_ticket(nlohmann::json{
+    const auto ticket = till::keno::read_keno4min_ticket(nlohmann::json{
         {"id", "01JF3Z8Q4WQ6R4X3V2B1N0M9K8"}, {"round", 4021}, {"cupon", "000123"}, {"createdAt", "2026-12-16T09:30:00-05:00"},
         {"bets", {{{"nums", {3, 17, 42}}, {"money", 2000}}, {{"nums", {1, 2, 3, 4, 5}}, {"money", 1000}}, {{"nums", {80}}, {"money", 500}}}}});
-    const auto settings = till::commands::read_pdf_settings(nlohmann::json{
+    const auto settings = till::keno::read_pdf_settings(nlohmann::json{
         {"printer", {{"width", 58}}}, {"ticket", {{"disableLogo", false}, {"disableTipsQr", false}, {"showInfo", false}, {"textInfo", ""}}}});
-    return till::commands::generate_keno4min_pdf(ticket, settings);
+    return till::commands::pdf::generate_keno4min_pdf(ticket, settings);
 }
 
 struct Queue {
@@ -42,7 +42,7 @@ struct Queue {
         // The queue takes its media from the printer a moment after it is added.
         for (int attempt = 0; attempt < 60; ++attempt) {
             try {
-                till::commands::print_pdf("Caja", pdf);
+                till::commands::printer::print_pdf("Caja", pdf);
                 break;
             } catch (const std::exception&) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -81,7 +81,7 @@ BENCHMARK(lp_submits_the_same_pdf)->Unit(benchmark::kMillisecond)->UseRealTime()
 void print_pdf_command(benchmark::State& state)
 {
     for (auto _ : state)
-        till::commands::print_pdf("Caja", queue().pdf);
+        till::commands::printer::print_pdf("Caja", queue().pdf);
 }
 BENCHMARK(print_pdf_command)->Unit(benchmark::kMillisecond)->UseRealTime();
 

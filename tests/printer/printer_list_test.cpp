@@ -23,7 +23,7 @@ protected:
 
     std::vector<std::string> listed()
     {
-        CupsSpooler spooler;
+        cups::CupsSpooler spooler;
         return list_printers(spooler);
     }
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "commands/keno_pay_table.hpp"
+#include "keno/keno_pay_table.hpp"
 
 namespace till::backoffice_sim {
 
@@ -13,7 +13,7 @@ Pesos prize_of(const std::vector<Bet>& bets, const std::vector<int>& balls) {
     std::int64_t half_pesos = 0;
     for (const Bet& bet : bets) {
         const auto hits = std::ranges::count_if(bet.nums, [&](int number) { return std::ranges::find(balls, number) != balls.end(); });
-        const double multiplier = till::commands::keno_multiplier(bet.nums.size(), static_cast<std::size_t>(hits));
+        const double multiplier = till::keno::keno_multiplier(bet.nums.size(), static_cast<std::size_t>(hits));
         half_pesos += bet.money * static_cast<std::int64_t>(multiplier * 2);
     }
     return half_pesos / 2;

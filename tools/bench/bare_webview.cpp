@@ -100,7 +100,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data)
 
     auto response = g_object_ptr<WebKitURISchemeResponse>(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
     webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
-    const std::string content_type(till::framework::content_type_for(file->filename().string()));
+    const std::string content_type(till::framework::assets::content_type_for(file->filename().string()));
     webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
     // As the till does, so that fetch() sees the same headers.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);

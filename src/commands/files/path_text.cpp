@@ -3,7 +3,7 @@
 #include <glib.h>
 #include <memory>
 
-namespace till::commands {
+namespace till::commands::files {
 
 std::string path_text(const std::filesystem::path& path)
 {
@@ -13,4 +13,4 @@ std::string path_text(const std::filesystem::path& path)
     return valid.get();
 }
 
-} // namespace till::commands
+} // namespace till::commands::files

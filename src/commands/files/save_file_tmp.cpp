@@ -6,7 +6,7 @@
 #include "commands/command_error.hpp"
 #include "commands/files/path_text.hpp"
 
-namespace till::commands {
+namespace till::commands::files {
 
 void save_file_tmp(std::span<const std::uint8_t> buffer)
 {
@@ -34,4 +34,4 @@ void save_file_tmp(std::span<const std::uint8_t> buffer, const printer::PrintFil
         throw CommandError("Failed to write to temp file");
 }
 
-} // namespace till::commands
+} // namespace till::commands::files

@@ -5,7 +5,7 @@
 
 #include "printer/print_file.hpp"
 
-namespace till::commands {
+namespace till::commands::files {
 
 // Writes the buffer to a new file in the user's temporary directory, named by the
 // print-file rule, and keeps it there. Prints "File path: " and the file's path on
@@ -15,4 +15,4 @@ namespace till::commands {
 void save_file_tmp(std::span<const std::uint8_t> buffer);
 void save_file_tmp(std::span<const std::uint8_t> buffer, const printer::PrintFile::Clock& clock);
 
-} // namespace till::commands
+} // namespace till::commands::files

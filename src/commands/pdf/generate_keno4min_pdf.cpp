@@ -3,15 +3,15 @@
 #include "commands/command_error.hpp"
 #include "pdf/games/keno4min.hpp"
 
-namespace till::commands {
+namespace till::commands::pdf {
 
-std::vector<std::uint8_t> generate_keno4min_pdf(const Keno4MinTicket& ticket,
-                                                const PdfSettings& settings) {
+std::vector<std::uint8_t> generate_keno4min_pdf(const keno::Keno4MinTicket& ticket,
+                                                const keno::PdfSettings& settings) {
     try {
-        return pdf::games::build_keno4min_pdf(ticket, settings);
-    } catch (const pdf::games::TicketPdfError& error) {
+        return till::pdf::games::build_keno4min_pdf(ticket, settings);
+    } catch (const till::pdf::games::TicketPdfError& error) {
         throw CommandError(error.what());
     }
 }
 
-} // namespace till::commands
+} // namespace till::commands::pdf

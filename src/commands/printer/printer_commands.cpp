@@ -7,19 +7,19 @@
 #include "printer/cups/print_to_device.hpp"
 #include "printer/printer_list.hpp"
 
-namespace till::commands {
+namespace till::commands::printer {
 
 std::vector<std::string> printers()
 {
-    printer::CupsSpooler spooler;
-    return printer::list_printers(spooler);
+    till::printer::cups::CupsSpooler spooler;
+    return till::printer::list_printers(spooler);
 }
 
 void print_pdf(std::string_view device, std::vector<std::uint8_t> buffer)
 {
-    printer::CupsSpooler spooler;
-    if (const auto failure = printer::print_to_device(spooler, device, buffer))
-        throw CommandError(std::string(printer::message(*failure)));
+    till::printer::cups::CupsSpooler spooler;
+    if (const auto failure = till::printer::cups::print_to_device(spooler, device, buffer))
+        throw CommandError(std::string(till::printer::cups::message(*failure)));
 }
 
-} // namespace till::commands
+} // namespace till::commands::printer

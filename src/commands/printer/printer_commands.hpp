@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace till::commands {
+namespace till::commands::printer {
 
 // The work of the `printers` and `print_pdf` commands. Both run on a blocking worker
 // and may run on several threads at once.
@@ -21,4 +21,4 @@ std::vector<std::string> printers();
 // is no CommandError (a failed task), carrying the system's message.
 void print_pdf(std::string_view device, std::vector<std::uint8_t> buffer);
 
-} // namespace till::commands
+} // namespace till::commands::printer

@@ -1,6 +1,6 @@
 #include "commands/time/ntp_timestamp.hpp"
 
-namespace till::commands {
+namespace till::commands::time {
 
 namespace {
 // Seconds from 1900-01-01 to 1970-01-01: 70 years, 17 of them leap years.
@@ -25,4 +25,4 @@ double ntp_seconds_between(NtpTimestamp a, NtpTimestamp b)
     return static_cast<double>(static_cast<std::int64_t>(a - b)) / fraction_unit;
 }
 
-} // namespace till::commands
+} // namespace till::commands::time

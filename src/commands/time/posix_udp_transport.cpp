@@ -13,7 +13,7 @@
 
 #include "commands/time/sntp_error.hpp"
 
-namespace till::commands {
+namespace till::commands::time {
 
 namespace {
 
@@ -135,4 +135,4 @@ std::optional<std::vector<std::uint8_t>> PosixUdpTransport::exchange(const Ipv4E
     }
 }
 
-} // namespace till::commands
+} // namespace till::commands::time

@@ -2,7 +2,7 @@
 
 #include "commands/time/udp_transport.hpp"
 
-namespace till::commands {
+namespace till::commands::time {
 
 // UDP over the POSIX socket interface and the system resolver.
 class PosixUdpTransport final : public UdpTransport {
@@ -14,4 +14,4 @@ public:
                                                       const AnswerCheck& is_answer) override;
 };
 
-} // namespace till::commands
+} // namespace till::commands::time

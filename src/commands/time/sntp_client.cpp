@@ -8,7 +8,7 @@
 #include "commands/time/ntp_timestamp.hpp"
 #include "commands/time/sntp_error.hpp"
 
-namespace till::commands {
+namespace till::commands::time {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::chrono::duration<double> measure_clock_offset(const std::string& host, std:
     return std::chrono::duration<double>((receive_minus_originate + transmit_minus_destination) / 2);
 }
 
-} // namespace till::commands
+} // namespace till::commands::time

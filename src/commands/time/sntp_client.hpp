@@ -6,7 +6,7 @@
 
 #include "commands/time/udp_transport.hpp"
 
-namespace till::commands {
+namespace till::commands::time {
 
 // How long the client waits for the server's answer.
 inline constexpr std::chrono::seconds sntp_answer_timeout{3};
@@ -20,4 +20,4 @@ inline constexpr std::chrono::seconds sntp_answer_timeout{3};
 std::chrono::duration<double> measure_clock_offset(const std::string& host, std::uint16_t port,
                                                    UdpTransport& transport);
 
-} // namespace till::commands
+} // namespace till::commands::time

@@ -8,7 +8,7 @@
 #include "commands/time/sntp_error.hpp"
 #include "config/deployment.hpp"
 
-namespace till::commands {
+namespace till::commands::time {
 
 SntpServer deployment_time_server() { return {std::string(deployment::time_server)}; }
 
@@ -32,4 +32,4 @@ std::int64_t get_time_offset(const SntpServer& server, UdpTransport& transport)
     return duration_cast<milliseconds>(local - server_now).count();
 }
 
-} // namespace till::commands
+} // namespace till::commands::time

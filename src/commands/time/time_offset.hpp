@@ -5,7 +5,7 @@
 
 #include "commands/time/udp_transport.hpp"
 
-namespace till::commands {
+namespace till::commands::time {
 
 struct SntpServer {
     std::string host;
@@ -22,4 +22,4 @@ SntpServer deployment_time_server();
 std::int64_t get_time_offset(const SntpServer& server);
 std::int64_t get_time_offset(const SntpServer& server, UdpTransport& transport);
 
-} // namespace till::commands
+} // namespace till::commands::time

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace till::commands {
+namespace till::commands::time {
 
 struct Ipv4Endpoint {
     std::uint32_t address = 0; // host byte order
@@ -37,4 +37,4 @@ public:
                                                               const AnswerCheck& is_answer) = 0;
 };
 
-} // namespace till::commands
+} // namespace till::commands::time

@@ -1,6 +1,6 @@
 #include "framework/assets/asset_table.hpp"
 
-namespace till::framework {
+namespace till::framework::assets {
 
 std::optional<StoredAsset> AssetTable::find(std::string_view key) const noexcept {
     const auto found = std::lower_bound(entries_.begin(), entries_.end(), key,
@@ -11,4 +11,4 @@ std::optional<StoredAsset> AssetTable::find(std::string_view key) const noexcept
     return *found;
 }
 
-} // namespace till::framework
+} // namespace till::framework::assets

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace till::framework {
+namespace till::framework::assets {
 
 // One file of the front end: its application path ("/index.html") and the file
 // compressed as one brotli stream. Identical files point at the same stream.
@@ -44,4 +44,4 @@ private:
     std::span<const std::string_view> script_hashes_;
 };
 
-} // namespace till::framework
+} // namespace till::framework::assets

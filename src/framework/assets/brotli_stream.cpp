@@ -6,7 +6,7 @@
 
 #include <brotli/decode.h>
 
-namespace till::framework {
+namespace till::framework::assets {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::optional<std::vector<std::uint8_t>> decompress_brotli(std::span<const std::
     }
 }
 
-} // namespace till::framework
+} // namespace till::framework::assets

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <utility>
 
-namespace till::framework {
+namespace till::framework::assets {
 
 namespace {
 
@@ -49,4 +49,4 @@ std::string_view content_type_for(std::string_view key) noexcept {
     return "application/octet-stream";
 }
 
-} // namespace till::framework
+} // namespace till::framework::assets

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace till::framework {
+namespace till::framework::assets {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::string percent_decode_utf8(std::string_view text) {
     return replace_invalid_utf8(percent_decode(text));
 }
 
-} // namespace till::framework
+} // namespace till::framework::assets

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace till::framework {
+namespace till::framework::assets {
 
 // Replaces every "%" followed by two hexadecimal digits with that byte (a "%" not
 // followed by two such digits stays as it is), then reads the bytes as UTF-8: each
@@ -11,4 +11,4 @@ namespace till::framework {
 // standard's recommended practice, also the WHATWG Encoding one).
 std::string percent_decode_utf8(std::string_view text);
 
-} // namespace till::framework
+} // namespace till::framework::assets

@@ -8,7 +8,7 @@
 #include "framework/assets/content_type.hpp"
 #include "framework/assets/percent_decoding.hpp"
 
-namespace till::framework {
+namespace till::framework::assets {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::optional<AssetAnswer> serve_asset(const AssetTable& table, std::string_view
     return std::nullopt;
 }
 
-} // namespace till::framework
+} // namespace till::framework::assets

@@ -7,7 +7,7 @@
 
 #include "framework/assets/asset_table.hpp"
 
-namespace till::framework {
+namespace till::framework::assets {
 
 struct AssetAnswer {
     std::string_view key;          // the entry that answered; refers to the table
@@ -26,4 +26,4 @@ struct AssetAnswer {
 // Safe from any thread: the table is only read and nothing is cached.
 std::optional<AssetAnswer> serve_asset(const AssetTable& table, std::string_view address, std::string_view origin);
 
-} // namespace till::framework
+} // namespace till::framework::assets

@@ -4,29 +4,27 @@
 
 #include "framework/plugin.hpp"
 
-namespace till::framework {
+namespace till::framework::core {
 
-namespace core {
 std::unique_ptr<Plugin> make_app_info_plugin();
 std::unique_ptr<Plugin> make_window_plugin();
 std::unique_ptr<Plugin> make_webview_plugin();
 std::unique_ptr<Plugin> make_event_plugin();
 std::unique_ptr<Plugin> make_path_plugin();
 std::unique_ptr<Plugin> make_unsupported_plugin(std::string name);
-} // namespace core
 
 // The framework's own plugins, ahead of those the application registers.
 std::vector<std::unique_ptr<Plugin>> core_plugins()
 {
     std::vector<std::unique_ptr<Plugin>> plugins;
-    plugins.push_back(core::make_app_info_plugin());
-    plugins.push_back(core::make_event_plugin());
-    plugins.push_back(core::make_window_plugin());
-    plugins.push_back(core::make_webview_plugin());
-    plugins.push_back(core::make_path_plugin());
+    plugins.push_back(make_app_info_plugin());
+    plugins.push_back(make_event_plugin());
+    plugins.push_back(make_window_plugin());
+    plugins.push_back(make_webview_plugin());
+    plugins.push_back(make_path_plugin());
     for (const char* name : {"image", "menu", "resources", "tray"})
-        plugins.push_back(core::make_unsupported_plugin(name));
+        plugins.push_back(make_unsupported_plugin(name));
     return plugins;
 }
 
-} // namespace till::framework
+} // namespace till::framework::core

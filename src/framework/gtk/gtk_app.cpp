@@ -51,7 +51,9 @@ AppBuilder& AppBuilder::invoke_handler(CommandHandler handler)
     return *this;
 }
 
+namespace core {
 std::vector<std::unique_ptr<Plugin>> core_plugins();
+} // namespace core
 
 App AppBuilder::build(AppContext context)
 {
@@ -59,7 +61,7 @@ App AppBuilder::build(AppContext context)
     state->context = std::move(context);
     state->setup = std::move(setup_);
     state->command_handler = std::move(handler_);
-    state->plugins = core_plugins();
+    state->plugins = core::core_plugins();
     for (auto& plugin : plugins_)
         state->plugins.push_back(std::move(plugin));
     plugins_.clear();

@@ -9,7 +9,7 @@ namespace till::framework::gtk {
 
 namespace {
 
-void answer(WebKitURISchemeRequest* request, AssetAnswer asset)
+void answer(WebKitURISchemeRequest* request, assets::AssetAnswer asset)
 {
     const auto size = static_cast<gint64>(asset.body.size());
     auto* holder = new std::vector<std::uint8_t>(std::move(asset.body));
@@ -38,7 +38,7 @@ void register_asset_scheme(AppState& app, WebKitWebContext* context)
         [](WebKitURISchemeRequest* request, gpointer data) {
             const auto& state = *static_cast<AppState*>(data);
             const char* address = webkit_uri_scheme_request_get_uri(request);
-            auto asset = state.context.assets ? serve_asset(*state.context.assets, address, app_origin) : std::nullopt;
+            auto asset = state.context.assets ? assets::serve_asset(*state.context.assets, address, app_origin) : std::nullopt;
             if (!asset) {
                 GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s", address);
                 webkit_uri_scheme_request_finish_error(request, error);

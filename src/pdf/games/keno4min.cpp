@@ -8,8 +8,8 @@
 #include <span>
 #include <string_view>
 
-#include "commands/keno_pay_table.hpp"
 #include "config/deployment.hpp"
+#include "keno/keno_pay_table.hpp"
 #include "pdf/document.hpp"
 #include "pdf/games/keno4min_texts.hpp"
 #include "pdf/games/loaded_ticket_font.hpp"
@@ -44,7 +44,7 @@ struct Geometry {
     double height = 0;     // P
 };
 
-Geometry geometry_of(const commands::Keno4MinTicket& ticket, const commands::PdfSettings& settings,
+Geometry geometry_of(const keno::Keno4MinTicket& ticket, const keno::PdfSettings& settings,
                      const EncodedImage* logo) {
     Geometry g;
     g.width = settings.printer.width;
@@ -116,7 +116,7 @@ class TicketPage {
     const Geometry& g_;
 };
 
-void draw_bet_lines(TicketPage& page, const std::vector<commands::Bet>& bets, double& d) {
+void draw_bet_lines(TicketPage& page, const std::vector<keno::Bet>& bets, double& d) {
     for (const auto& bet : bets) {
         const std::span<const std::uint32_t> numbers(bet.nums);
         const std::size_t first_line = std::min(numbers.size(), numbers_on_first_line);
@@ -125,7 +125,7 @@ void draw_bet_lines(TicketPage& page, const std::vector<commands::Bet>& bets, do
             d += 4;
             page.text(joined(numbers.subspan(numbers_on_first_line)), text_size, margin, d);
         }
-        const double multiplier = commands::keno_highest_multiplier(numbers.size());
+        const double multiplier = keno::keno_highest_multiplier(numbers.size());
         d += 4.8;
         page.text(format_money(bet.money) + " COP x" + format_multiplier(multiplier) + " = " +
                       format_money(bet.money * multiplier) + " COP*",
@@ -136,8 +136,8 @@ void draw_bet_lines(TicketPage& page, const std::vector<commands::Bet>& bets, do
     }
 }
 
-std::vector<std::uint8_t> lay_out(const commands::Keno4MinTicket& ticket,
-                                  const commands::PdfSettings& settings, const OnceDecodedLogo& logo_source) {
+std::vector<std::uint8_t> lay_out(const keno::Keno4MinTicket& ticket,
+                                  const keno::PdfSettings& settings, const OnceDecodedLogo& logo_source) {
     const double width = settings.printer.width;
     // Written so that not-a-number fails too.
     if (!(width * points_per_millimetre >= least_paper_width_points && width <= greatest_paper_width_mm)) {
@@ -202,13 +202,13 @@ std::vector<std::uint8_t> lay_out(const commands::Keno4MinTicket& ticket,
 
 } // namespace
 
-std::vector<std::uint8_t> build_keno4min_pdf(const commands::Keno4MinTicket& ticket,
-                                             const commands::PdfSettings& settings) {
+std::vector<std::uint8_t> build_keno4min_pdf(const keno::Keno4MinTicket& ticket,
+                                             const keno::PdfSettings& settings) {
     return build_keno4min_pdf(ticket, settings, LOGO_IMAGE);
 }
 
-std::vector<std::uint8_t> build_keno4min_pdf(const commands::Keno4MinTicket& ticket,
-                                             const commands::PdfSettings& settings, const OnceDecodedLogo& logo) {
+std::vector<std::uint8_t> build_keno4min_pdf(const keno::Keno4MinTicket& ticket,
+                                             const keno::PdfSettings& settings, const OnceDecodedLogo& logo) {
     try {
         return lay_out(ticket, settings, logo);
     } catch (const QrError& error) {

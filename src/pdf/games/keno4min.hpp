@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/records.hpp"
+#include "keno/records.hpp"
 
 namespace till::pdf::games {
 
@@ -38,11 +38,11 @@ inline constexpr double greatest_paper_width_mm = 5080;
 // The ticket as a one-page PDF, as wide as the paper and as high as its content,
 // with the operator's logo (LOGO_IMAGE). Safe from any thread. Throws TicketPdfError,
 // of kind Pdf also for a paper width outside the range above or not a number.
-std::vector<std::uint8_t> build_keno4min_pdf(const commands::Keno4MinTicket& ticket,
-                                             const commands::PdfSettings& settings);
+std::vector<std::uint8_t> build_keno4min_pdf(const keno::Keno4MinTicket& ticket,
+                                             const keno::PdfSettings& settings);
 
 // The same with another logo in its place.
-std::vector<std::uint8_t> build_keno4min_pdf(const commands::Keno4MinTicket& ticket,
-                                             const commands::PdfSettings& settings, const OnceDecodedLogo& logo);
+std::vector<std::uint8_t> build_keno4min_pdf(const keno::Keno4MinTicket& ticket,
+                                             const keno::PdfSettings& settings, const OnceDecodedLogo& logo);
 
 } // namespace till::pdf::games

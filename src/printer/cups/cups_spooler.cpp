@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace till::printer {
+namespace till::printer::cups {
 namespace {
 
 struct HttpClose {
@@ -182,4 +182,4 @@ std::vector<std::unique_ptr<Spooler::Printer>> CupsSpooler::printers()
     return std::move(enumeration.printers);
 }
 
-} // namespace till::printer
+} // namespace till::printer::cups

@@ -2,7 +2,7 @@
 
 #include "printer/spooler.hpp"
 
-namespace till::printer {
+namespace till::printer::cups {
 
 // The spooler of the CUPS scheduler named by the user's CUPS settings (cupsServer()):
 // its queues and the user's saved instances of them (lpoptions), in the scheduler's
@@ -14,4 +14,4 @@ public:
     std::vector<std::unique_ptr<Printer>> printers() override;
 };
 
-} // namespace till::printer
+} // namespace till::printer::cups

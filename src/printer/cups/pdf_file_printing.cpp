@@ -12,7 +12,7 @@
 
 #include "printer/cups/poppler_lock.hpp"
 
-namespace till::printer {
+namespace till::printer::cups {
 namespace {
 
 constexpr off_t four_gib = off_t{1} << 32;
@@ -126,4 +126,4 @@ bool print_pdf_file(Spooler::Printer& printer, const std::filesystem::path& path
     return job->finish();
 }
 
-} // namespace till::printer
+} // namespace till::printer::cups

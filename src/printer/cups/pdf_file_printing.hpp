@@ -5,7 +5,7 @@
 
 #include "printer/spooler.hpp"
 
-namespace till::printer {
+namespace till::printer::cups {
 
 // Prints every page of the PDF file at `path` on `printer` as one job listed under
 // `job_name`, with every setting the printer's default for the user. Each page is
@@ -19,4 +19,4 @@ bool print_pdf_file(Spooler::Printer& printer, const std::filesystem::path& path
 // of the width and the height quotients, a quotient that is not a number passed over.
 double fit_to_sheet(Sheet sheet, double page_width, double page_height);
 
-} // namespace till::printer
+} // namespace till::printer::cups

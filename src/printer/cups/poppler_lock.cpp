@@ -1,6 +1,6 @@
 #include "printer/cups/poppler_lock.hpp"
 
-namespace till::printer {
+namespace till::printer::cups {
 
 std::unique_lock<std::mutex> lock_poppler()
 {
@@ -8,4 +8,4 @@ std::unique_lock<std::mutex> lock_poppler()
     return std::unique_lock(poppler);
 }
 
-} // namespace till::printer
+} // namespace till::printer::cups

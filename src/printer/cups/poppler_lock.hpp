@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-namespace till::printer {
+namespace till::printer::cups {
 
 // Poppler keeps process-wide state (its global parameters, its font engine) that two
 // threads must not use at once, so every Poppler call of the process is made while
@@ -12,4 +12,4 @@ namespace till::printer {
 // and dropped: prints then grew slower with every print of the process.)
 [[nodiscard]] std::unique_lock<std::mutex> lock_poppler();
 
-} // namespace till::printer
+} // namespace till::printer::cups

@@ -6,7 +6,7 @@
 #include "printer/cups/pdf_file_printing.hpp"
 #include "printer/printer_list.hpp"
 
-namespace till::printer {
+namespace till::printer::cups {
 
 std::string_view message(PrintFailure failure)
 {
@@ -48,4 +48,4 @@ std::optional<PrintFailure> print_to_device(Spooler& spooler, std::string_view d
     return std::nullopt;
 }
 
-} // namespace till::printer
+} // namespace till::printer::cups

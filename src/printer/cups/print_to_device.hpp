@@ -9,7 +9,7 @@
 #include "printer/print_file.hpp"
 #include "printer/spooler.hpp"
 
-namespace till::printer {
+namespace till::printer::cups {
 
 enum class PrintFailure {
     printers_unavailable,
@@ -31,4 +31,4 @@ std::optional<PrintFailure> print_to_device(Spooler& spooler, std::string_view d
                                             std::span<const std::uint8_t> pdf,
                                             const PrintFile::Clock& clock = std::chrono::system_clock::now);
 
-} // namespace till::printer
+} // namespace till::printer::cups

@@ -1,6 +1,6 @@
 #include "framework/plugins/http/cancellation.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 
 void Cancellation::cancel() {
     const std::scoped_lock lock(mutex_);
@@ -25,4 +25,4 @@ void Cancellation::detach() {
     waiting_ = nullptr;
 }
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

@@ -4,7 +4,7 @@
 
 #include <curl/curl.h>
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 
 // The cancel switch of one request, shared by the thread that sends it and the
 // thread that cancels it. Safe to use from any thread.
@@ -25,4 +25,4 @@ private:
     CURLM* waiting_ = nullptr;  // not owned
 };
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

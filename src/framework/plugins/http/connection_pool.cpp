@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 
 ConnectionPool::Lease::Lease(ConnectionPool& pool) : pool_(pool) {
     {
@@ -26,4 +26,4 @@ ConnectionPool::Lease::~Lease() {
     }
 }
 
-}  // namespace till::plugins::http
+}  // namespace till::framework::plugins::http

@@ -6,7 +6,7 @@
 
 #include "framework/plugins/http/curl_handles.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 
 // The connections that finished transfers leave open, for the next request to the
 // same host: a libcurl multi handle keeps its transfers' connections (and name
@@ -40,4 +40,4 @@ private:
     std::vector<CurlMulti> idle_;
 };
 
-}  // namespace till::plugins::http
+}  // namespace till::framework::plugins::http

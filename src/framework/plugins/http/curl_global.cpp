@@ -4,7 +4,7 @@
 
 #include "framework/plugins/http/http_error.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 
 void ensure_curl_initialised() {
     static std::once_flag once;
@@ -15,4 +15,4 @@ void ensure_curl_initialised() {
     });
 }
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

@@ -4,7 +4,7 @@
 
 #include <curl/curl.h>
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 
 // Owning handles of libcurl objects; every curl object of the plugin lives in one.
 struct CurlEasyDeleter {
@@ -32,4 +32,4 @@ using CurlString = std::unique_ptr<char, CurlStringDeleter>;
 // libcurl's process-wide set-up, done once before the first handle is made.
 void ensure_curl_initialised();
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

@@ -8,7 +8,7 @@
 
 #include "framework/plugins/http/http_error.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 namespace {
 
 // RFC 9110 token characters.
@@ -118,4 +118,4 @@ FetchRequest read_fetch_request(const nlohmann::json& client_config) {
     return request;
 }
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

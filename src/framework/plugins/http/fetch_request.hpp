@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
@@ -33,4 +33,4 @@ struct FetchRequest {
 // script write headers of its own choosing into the request).
 FetchRequest read_fetch_request(const nlohmann::json& client_config);
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

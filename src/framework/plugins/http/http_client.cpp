@@ -8,7 +8,7 @@
 #include "framework/plugins/http/http_error.hpp"
 #include "framework/plugins/http/http_exchange.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 namespace {
 
 constexpr int max_redirects = 10;
@@ -157,4 +157,4 @@ void HttpClient::cancel_body(ResourceId body) {
     }
 }
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

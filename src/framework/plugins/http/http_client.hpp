@@ -11,7 +11,7 @@
 #include "framework/plugins/http/fetch_request.hpp"
 #include "framework/plugins/http/url_scope.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 
 using ResourceId = std::uint32_t;
 
@@ -61,4 +61,4 @@ private:
     ConnectionPool connections_;
 };
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

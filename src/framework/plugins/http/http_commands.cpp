@@ -8,7 +8,7 @@
 #include "framework/plugins/http/fetch_request.hpp"
 #include "framework/plugins/http/http_error.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 namespace {
 
 ResourceId rid_of(const nlohmann::json& args) {
@@ -63,4 +63,4 @@ nlohmann::json run_http_command(HttpClient& client, const UrlScope& scope, std::
     throw HttpError("unknown HTTP command: " + std::string(command));
 }
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

@@ -7,7 +7,7 @@
 #include "framework/plugins/http/http_client.hpp"
 #include "framework/plugins/http/url_scope.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 
 // Runs one page-script command of the HTTP plugin (`fetch`, `fetch_send`,
 // `fetch_read_body`, `fetch_cancel`, `fetch_cancel_body`) with its JSON arguments,
@@ -17,4 +17,4 @@ namespace till::plugins::http {
 nlohmann::json run_http_command(HttpClient& client, const UrlScope& scope, std::string_view command,
                                 const nlohmann::json& args);
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

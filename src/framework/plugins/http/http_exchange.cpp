@@ -8,7 +8,7 @@
 #include "framework/plugins/http/http_error.hpp"
 #include "framework/plugins/http/status_text.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 namespace {
 
 constexpr auto idle_poll = std::chrono::milliseconds(1000);
@@ -201,4 +201,4 @@ ExchangeResponse perform_exchange(ExchangeRequest request, Cancellation& cancell
     return std::move(collector.response);
 }
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

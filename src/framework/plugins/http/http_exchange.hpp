@@ -11,7 +11,7 @@
 #include "framework/plugins/http/fetch_request.hpp"
 #include "framework/plugins/http/parsed_url.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 
 // One request and its answer on the wire, without following redirects.
 struct ExchangeRequest {
@@ -34,4 +34,4 @@ struct ExchangeResponse {
 // ("request cancelled").
 ExchangeResponse perform_exchange(ExchangeRequest request, Cancellation& cancellation, ConnectionPool& connections);
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

@@ -5,11 +5,9 @@
 #include "framework/plugins/http/http_commands.hpp"
 #include "framework/plugins/http/url_scope.hpp"
 
-namespace till::framework::plugins {
+namespace till::framework::plugins::http {
 
 namespace {
-
-namespace http = till::plugins::http;
 
 class HttpPlugin final : public Plugin {
 public:
@@ -24,16 +22,16 @@ public:
         nlohmann::json allow(call.scope->allow), deny(call.scope->deny);
         answer_on_pool(std::move(call.request.reply), [client = client_, command = std::move(call.command), args = std::move(call.request.args),
                                                        allow = std::move(allow), deny = std::move(deny)] {
-            return http::run_http_command(*client, http::UrlScope::from_entries(allow, deny), command, args);
+            return run_http_command(*client, UrlScope::from_entries(allow, deny), command, args);
         });
     }
 
 private:
-    std::shared_ptr<http::HttpClient> client_ = std::make_shared<http::HttpClient>();
+    std::shared_ptr<HttpClient> client_ = std::make_shared<HttpClient>();
 };
 
 } // namespace
 
 std::unique_ptr<Plugin> make_http_plugin() { return std::make_unique<HttpPlugin>(); }
 
-} // namespace till::framework::plugins
+} // namespace till::framework::plugins::http

@@ -6,7 +6,7 @@
 
 #include "framework/plugins/http/http_error.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 namespace {
 
 std::string lower_ascii(std::string text) {
@@ -85,4 +85,4 @@ std::string ParsedUrl::path() const { return part(CURLUPART_PATH).value_or("/");
 
 std::string ParsedUrl::text() const { return part(CURLUPART_URL).value_or(""); }
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

@@ -6,7 +6,7 @@
 
 #include "framework/plugins/http/curl_handles.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 
 // An absolute address as libcurl reads it. The scope is checked on this very
 // object and the transfer is handed the same handle, so what was checked is what
@@ -41,4 +41,4 @@ private:
     CurlUrlHandle handle_;
 };
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

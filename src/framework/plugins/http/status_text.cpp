@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 
 std::string_view standard_status_text(long status) {
     static constexpr std::array<std::pair<long, std::string_view>, 47> phrases{{
@@ -27,4 +27,4 @@ std::string_view standard_status_text(long status) {
     return found == phrases.end() ? std::string_view{} : found->second;
 }
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

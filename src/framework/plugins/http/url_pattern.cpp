@@ -5,7 +5,7 @@
 
 #include "framework/plugins/http/http_error.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 namespace {
 
 std::string lower_ascii(std::string_view text) {
@@ -99,4 +99,4 @@ bool UrlPattern::matches(const ParsedUrl& url) const {
     return path_.empty() || glob_matches(path_, url.path());
 }
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

@@ -5,7 +5,7 @@
 
 #include "framework/plugins/http/parsed_url.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 
 // One address pattern of a URL scope, written "scheme://host[:port][path]".
 // '*' stands for any run of characters in each part. Host names compare without
@@ -30,4 +30,4 @@ private:
 // Whole-text glob match where '*' matches any run of characters, none included.
 bool glob_matches(std::string_view pattern, std::string_view text);
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

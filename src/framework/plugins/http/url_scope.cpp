@@ -7,7 +7,7 @@
 
 #include "framework/plugins/http/http_error.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 namespace {
 
 std::vector<UrlPattern> read_entries(const nlohmann::json& entries) {
@@ -58,4 +58,4 @@ ParsedUrl UrlScope::check(std::string_view address) const {
     throw HttpError(scope_refusal(address));
 }
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

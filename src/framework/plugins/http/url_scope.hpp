@@ -9,7 +9,7 @@
 #include "framework/plugins/http/parsed_url.hpp"
 #include "framework/plugins/http/url_pattern.hpp"
 
-namespace till::plugins::http {
+namespace till::framework::plugins::http {
 
 // The addresses that a command grant lets page script reach: an address is allowed
 // when it matches an allow pattern and no deny pattern.
@@ -35,4 +35,4 @@ private:
 // The refusal text for an address outside the scope.
 std::string scope_refusal(std::string_view address);
 
-} // namespace till::plugins::http
+} // namespace till::framework::plugins::http

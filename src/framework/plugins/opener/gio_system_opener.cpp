@@ -4,7 +4,7 @@
 
 #include <gio/gio.h>
 
-namespace till::framework::plugins {
+namespace till::framework::plugins::opener {
 
 namespace {
 
@@ -33,4 +33,4 @@ std::optional<std::string> reveal_in_folder(const std::string& path)
     return result;
 }
 
-} // namespace till::framework::plugins
+} // namespace till::framework::plugins::opener

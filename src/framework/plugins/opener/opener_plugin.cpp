@@ -4,7 +4,7 @@
 
 #include "framework/plugins/opener/system_opener.hpp"
 
-namespace till::framework::plugins {
+namespace till::framework::plugins::opener {
 
 namespace {
 
@@ -84,4 +84,4 @@ public:
 
 std::unique_ptr<Plugin> make_opener_plugin() { return std::make_unique<OpenerPlugin>(); }
 
-} // namespace till::framework::plugins
+} // namespace till::framework::plugins::opener

@@ -1,6 +1,6 @@
 #include "framework/plugins/process/process_plugin.hpp"
 
-namespace till::framework::plugins {
+namespace till::framework::plugins::process {
 
 namespace {
 
@@ -37,4 +37,4 @@ private:
 
 std::unique_ptr<Plugin> make_process_plugin() { return std::make_unique<ProcessPlugin>(); }
 
-} // namespace till::framework::plugins
+} // namespace till::framework::plugins::process

@@ -7,7 +7,7 @@
 #include "framework/plugins/store/private_file.hpp"
 #include "framework/plugins/store/store_error.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 namespace {
 
 // Enough for every damaged file one second could bring; past that something is
@@ -37,4 +37,4 @@ std::filesystem::path keep_damaged_file_aside(const std::filesystem::path& file)
                      " is taken");
 }
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

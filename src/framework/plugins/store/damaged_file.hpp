@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 // Moves a file the store cannot use out of its way, beside itself, so that nothing
 // in it is lost and a fresh file can take its place: "<name>.damaged-<UTC time>",
@@ -11,4 +11,4 @@ namespace till::plugins::store {
 // where it is and must not be written over.
 std::filesystem::path keep_damaged_file_aside(const std::filesystem::path& file);
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

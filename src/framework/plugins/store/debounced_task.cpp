@@ -1,6 +1,6 @@
 #include "framework/plugins/store/debounced_task.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 DebouncedTask::DebouncedTask(std::chrono::milliseconds delay, std::function<void()> task)
     : delay_(delay), task_(std::move(task)), thread_([this](const std::stop_token& stop) { run(stop); }) {}
@@ -39,4 +39,4 @@ void DebouncedTask::run(const std::stop_token& stop) {
     }
 }
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

@@ -7,7 +7,7 @@
 #include <optional>
 #include <thread>
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 // Runs a task on a thread of its own once a delay has passed since the last poke:
 // a burst of pokes runs it once. A run still due when this object goes is done by
@@ -36,4 +36,4 @@ private:
     std::jthread thread_;  // last: it starts once the members above exist
 };
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

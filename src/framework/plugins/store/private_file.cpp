@@ -14,7 +14,7 @@
 
 #include "framework/plugins/store/store_error.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 namespace {
 
 constexpr mode_t private_file_mode = 0600;
@@ -235,4 +235,4 @@ void ensure_private_dir(const std::filesystem::path& dir) {
     }
 }
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

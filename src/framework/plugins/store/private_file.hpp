@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 // The file system calls of the store, each readable only by the user.
 // Every function throws StoreError naming the path and the system's reason.
@@ -36,4 +36,4 @@ bool move_private_file(const std::filesystem::path& from, const std::filesystem:
 // the folder itself loses any access of group and others it had.
 void ensure_private_dir(const std::filesystem::path& dir);
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

@@ -6,7 +6,7 @@
 
 #include "framework/plugins/store/store_error.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 static_assert(SecretKey::size == crypto_secretbox_KEYBYTES);
 
@@ -30,4 +30,4 @@ std::optional<SecretKey> SecretKey::from_bytes(std::span<const unsigned char> by
 
 SecretKey::~SecretKey() { sodium_memzero(bytes_.data(), bytes_.size()); }
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 // The 32 bytes of a store key. Every copy is wiped when it goes, so the key lives in
 // memory no longer than it is used.
@@ -30,4 +30,4 @@ private:
     std::array<unsigned char, size> bytes_{};
 };
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

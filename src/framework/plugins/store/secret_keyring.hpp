@@ -6,7 +6,7 @@
 
 #include "framework/plugins/store/secret_key.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 // The user's Secret Service (the desktop keyring) as far as the store key needs it:
 // the one seam between the store and the keyring. Neither call throws: a keyring
@@ -32,4 +32,4 @@ public:
 // use from any thread; every call waits for the service's answer.
 std::unique_ptr<SecretKeyring> make_secret_service_keyring(std::string application_id);
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

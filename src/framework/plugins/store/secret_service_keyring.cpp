@@ -6,7 +6,7 @@
 
 #include "framework/plugins/store/secret_keyring.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 namespace {
 
 constexpr const char* application_attribute = "application";
@@ -72,4 +72,4 @@ std::unique_ptr<SecretKeyring> make_secret_service_keyring(std::string applicati
     return std::make_unique<SecretServiceKeyring>(std::move(application_id));
 }
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

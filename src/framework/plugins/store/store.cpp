@@ -5,7 +5,7 @@
 #include "framework/plugins/store/store_error.hpp"
 #include "framework/plugins/store/store_file.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 Store::Store(std::filesystem::path file, StoreOptions options, std::shared_ptr<const TokenProtector> protector)
     : file_(std::move(file)), options_(std::move(options)), protector_(std::move(protector)),
@@ -156,4 +156,4 @@ void Store::save_in_background() noexcept {
     }
 }
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

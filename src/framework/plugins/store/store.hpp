@@ -16,7 +16,7 @@
 #include "framework/plugins/store/store_options.hpp"
 #include "framework/plugins/store/token_protector.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 // One store file held in memory: JSON values by key. Changes are written to the
 // file by themselves after the options' delay (and when the store goes), or by
@@ -71,4 +71,4 @@ private:
     std::unique_ptr<DebouncedTask> auto_save_;  // last: goes first, saving what is due
 };
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

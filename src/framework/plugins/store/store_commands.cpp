@@ -11,7 +11,7 @@
 #include "framework/plugins/store/store_error.hpp"
 #include "framework/plugins/store/store_options.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 namespace {
 
 const nlohmann::json& argument(const nlohmann::json& args, const char* name) {
@@ -129,4 +129,4 @@ nlohmann::json run_store_command(StoreRegistry& registry, std::string_view comma
     return found->second(registry, args);
 }
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

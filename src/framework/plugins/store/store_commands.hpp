@@ -6,7 +6,7 @@
 
 #include "framework/plugins/store/store_registry.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 // Runs one page-script command of the store plugin (`load`, `get_store`, `set`,
 // `get`, `has`, `delete`, `clear`, `reset`, `keys`, `values`, `entries`, `length`,
@@ -15,4 +15,4 @@ namespace till::plugins::store {
 // belongs off the main thread.
 nlohmann::json run_store_command(StoreRegistry& registry, std::string_view command, const nlohmann::json& args);
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

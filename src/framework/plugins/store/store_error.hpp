@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 // A failed store plugin call. Its text is what page script receives.
 struct StoreError : std::runtime_error {
@@ -17,4 +17,4 @@ struct DamagedFileError : StoreError {
     using StoreError::StoreError;
 };
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

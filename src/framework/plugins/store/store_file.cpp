@@ -8,7 +8,7 @@
 #include "framework/plugins/store/private_file.hpp"
 #include "framework/plugins/store/store_error.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 namespace {
 
 constexpr std::array<std::string_view, 1> protected_keys{"access_token"};
@@ -59,4 +59,4 @@ void write_store_file(const std::filesystem::path& file, const nlohmann::json& v
     replace_private_file(file, stored.dump(2));
 }
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

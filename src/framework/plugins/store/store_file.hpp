@@ -7,7 +7,7 @@
 
 #include "framework/plugins/store/token_protector.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 // The store file: one JSON object of the stored keys. The keys that hold secrets
 // (`access_token`) are kept sealed by the protector; every other value is plain JSON.
@@ -22,4 +22,4 @@ std::optional<nlohmann::json> read_store_file(const std::filesystem::path& file,
 void write_store_file(const std::filesystem::path& file, const nlohmann::json& values,
                       const TokenProtector& protector);
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

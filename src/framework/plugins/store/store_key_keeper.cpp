@@ -10,7 +10,7 @@
 #include "framework/plugins/store/private_file.hpp"
 #include "framework/plugins/store/store_error.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 namespace {
 
 std::span<const unsigned char> as_bytes(std::string_view text) {
@@ -100,4 +100,4 @@ std::vector<SecretKey> StoreKeyKeeper::opening_keys() {
     return keys;
 }
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

@@ -9,7 +9,7 @@
 #include "framework/plugins/store/secret_key.hpp"
 #include "framework/plugins/store/secret_keyring.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 // The user's store key: kept in the Secret Service where one answers, else in a key
 // file of mode 0600 in the data folder. Seals made in a run without the Secret
@@ -42,4 +42,4 @@ private:
     std::optional<SecretKey> sealing_key_;
 };
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

@@ -6,7 +6,7 @@
 
 #include "framework/plugins/store/store_error.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 namespace {
 
 std::filesystem::path absolute_from_env(const char* name) {
@@ -58,4 +58,4 @@ std::filesystem::path store_relative_path(std::string_view path) {
     return normal;
 }
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

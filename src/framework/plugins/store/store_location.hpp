@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 // The application's per-user data folder: $XDG_DATA_HOME/<identifier>, or
 // $HOME/.local/share/<identifier> when XDG_DATA_HOME is unset or not absolute.
@@ -19,4 +19,4 @@ inline constexpr std::string_view store_key_file_name = "store.key";
 // part), names no file, or names the key file.
 std::filesystem::path store_relative_path(std::string_view path);
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

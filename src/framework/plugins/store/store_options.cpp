@@ -5,7 +5,7 @@
 
 #include "framework/plugins/store/store_error.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 StoreOptions read_store_options(const nlohmann::json& options) {
     StoreOptions result;
@@ -34,4 +34,4 @@ StoreOptions read_store_options(const nlohmann::json& options) {
     return result;
 }
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

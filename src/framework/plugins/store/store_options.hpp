@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 inline constexpr std::chrono::milliseconds default_auto_save_delay{100};
 
@@ -20,4 +20,4 @@ struct StoreOptions {
 // null or absent gives the defaults. Throws StoreError on a mistyped field.
 StoreOptions read_store_options(const nlohmann::json& options);
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

@@ -6,7 +6,7 @@
 #include "framework/plugins/store/store_location.hpp"
 #include "framework/plugins/store/store_registry.hpp"
 
-namespace till::framework::plugins {
+namespace till::framework::plugins::store {
 
 namespace {
 
@@ -17,8 +17,7 @@ public:
     void initialize(AppHandle app) override
     {
         const auto& identifier = app.context().config.identifier;
-        registry_ = std::make_shared<till::plugins::store::StoreRegistry>(
-            till::plugins::store::app_data_dir(identifier), till::plugins::store::make_secret_service_keyring(identifier));
+        registry_ = std::make_shared<StoreRegistry>(app_data_dir(identifier), make_secret_service_keyring(identifier));
     }
 
     void handle(PluginCall call) override
@@ -26,16 +25,16 @@ public:
         // Files are read and written off the main thread; the registry serialises
         // what it must.
         answer_on_pool(std::move(call.request.reply), [registry = registry_, command = std::move(call.command), args = std::move(call.request.args)] {
-            return till::plugins::store::run_store_command(*registry, command, args);
+            return run_store_command(*registry, command, args);
         });
     }
 
 private:
-    std::shared_ptr<till::plugins::store::StoreRegistry> registry_;
+    std::shared_ptr<StoreRegistry> registry_;
 };
 
 } // namespace
 
 std::unique_ptr<Plugin> make_store_plugin() { return std::make_unique<StorePlugin>(); }
 
-} // namespace till::framework::plugins
+} // namespace till::framework::plugins::store

@@ -6,7 +6,7 @@
 #include "framework/plugins/store/store_error.hpp"
 #include "framework/plugins/store/store_location.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 StoreRegistry::StoreRegistry(std::filesystem::path data_dir, std::unique_ptr<SecretKeyring> keyring)
     : data_dir_(std::move(data_dir)),
@@ -46,4 +46,4 @@ std::shared_ptr<Store> StoreRegistry::store(ResourceId id) const {
     return found->second;
 }
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

@@ -13,7 +13,7 @@
 #include "framework/plugins/store/store_options.hpp"
 #include "framework/plugins/store/token_protector.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 using ResourceId = std::uint32_t;
 
@@ -50,4 +50,4 @@ private:
     std::map<ResourceId, std::shared_ptr<Store>> stores_;
 };
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

@@ -7,7 +7,7 @@
 
 #include "framework/plugins/store/store_error.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 namespace {
 
 // Marks the format, so that a later change of cipher can tell old texts apart.
@@ -82,4 +82,4 @@ std::optional<nlohmann::json> TokenProtector::open(std::string_view sealed) cons
     return std::nullopt;
 }
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

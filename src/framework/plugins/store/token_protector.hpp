@@ -11,7 +11,7 @@
 #include "framework/plugins/store/secret_keyring.hpp"
 #include "framework/plugins/store/store_key_keeper.hpp"
 
-namespace till::plugins::store {
+namespace till::framework::plugins::store {
 
 // Seals store values (the bearer token) so they are not clear text in the store
 // file, yet every window and every later run of the application for this user can
@@ -34,4 +34,4 @@ private:
     mutable StoreKeyKeeper keys_;
 };
 
-} // namespace till::plugins::store
+} // namespace till::framework::plugins::store

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 std::string expand_endpoint(std::string_view address_template, const EndpointValues& values)
 {
@@ -31,4 +31,4 @@ std::string expand_endpoint(std::string_view address_template, const EndpointVal
     return address;
 }
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

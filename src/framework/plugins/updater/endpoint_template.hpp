@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 struct EndpointValues {
     std::string_view target;          // the operating system, e.g. "linux"
@@ -15,4 +15,4 @@ struct EndpointValues {
 // address template.
 std::string expand_endpoint(std::string_view address_template, const EndpointValues& values);
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

@@ -4,7 +4,7 @@
 
 #include <curl/curl.h>
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 bool is_https_address(const std::string& address)
 {
@@ -19,4 +19,4 @@ bool is_https_address(const std::string& address)
     return std::string_view(scheme) == "https";
 }
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

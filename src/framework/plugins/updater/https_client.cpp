@@ -13,7 +13,7 @@
 #include "framework/plugins/updater/https_address.hpp"
 #include "framework/plugins/updater/updater_error.hpp"
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 namespace {
 
@@ -179,4 +179,4 @@ HttpsResponse HttpsClient::get(const std::string& address, const HttpsRequest& r
     }
 }
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 // Called for every piece of a successful answer's body as it arrives: its length
 // and the length the server announced, if it did.
@@ -48,4 +48,4 @@ private:
     std::unique_ptr<ExtraTrust> extra_trust_;
 };
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

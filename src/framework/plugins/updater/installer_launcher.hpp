@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <span>
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 // Writes `installer` to a new file, readable and executable by the user only, in a
 // new private folder under `staging_root`, and starts it detached from this process:
@@ -12,4 +12,4 @@ namespace till::framework::updater {
 // for. Throws UpdaterError; after a failure nothing is left behind and nothing runs.
 void launch_installer(std::span<const std::uint8_t> installer, const std::filesystem::path& staging_root);
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

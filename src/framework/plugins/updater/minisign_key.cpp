@@ -10,7 +10,7 @@
 
 #include "framework/plugins/updater/updater_error.hpp"
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 namespace {
 
@@ -160,4 +160,4 @@ std::string MinisignKey::verify(std::span<const std::uint8_t> data, std::string_
     return signature.trusted_comment;
 }
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

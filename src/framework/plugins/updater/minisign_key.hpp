@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 // A minisign public key, and the check of a package's minisign signature against it.
 // Only prehashed signatures ("ED": Ed25519 over the BLAKE2b-512 digest of the file)
@@ -33,4 +33,4 @@ private:
     std::array<std::uint8_t, 32> public_key_{};
 };
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

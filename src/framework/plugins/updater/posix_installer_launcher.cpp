@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 namespace {
 
@@ -164,4 +164,4 @@ void launch_installer(std::span<const std::uint8_t> installer, const std::filesy
     folder.keep();
 }
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

@@ -4,7 +4,7 @@
 
 #include "framework/plugins/updater/updater_error.hpp"
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 namespace {
 
@@ -34,4 +34,4 @@ void check_signed_release(std::string_view trusted_comment, const ReleaseName& e
                            + std::string(expected.platform));
 }
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

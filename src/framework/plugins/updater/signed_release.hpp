@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 // The release a package must be signed as to install as the update on offer.
 struct ReleaseName {
@@ -18,4 +18,4 @@ struct ReleaseName {
 // `trusted_comment` (already verified) names exactly `expected`.
 void check_signed_release(std::string_view trusted_comment, const ReleaseName& expected);
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

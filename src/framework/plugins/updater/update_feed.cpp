@@ -2,7 +2,7 @@
 
 #include "framework/plugins/updater/updater_error.hpp"
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 namespace {
 
@@ -61,4 +61,4 @@ UpdateFeed parse_update_feed(std::string_view body)
     return {std::move(version), optional_text(raw, "date"), optional_text(raw, "notes"), std::move(packages), std::move(raw)};
 }
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

@@ -9,7 +9,7 @@
 
 #include "framework/semantic_version.hpp"
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 // One platform's package in the feed.
 struct FeedPackage {
@@ -34,4 +34,4 @@ struct UpdateFeed {
 // Throws UpdaterError saying what is wrong with the feed.
 UpdateFeed parse_update_feed(std::string_view body);
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

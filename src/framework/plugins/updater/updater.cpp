@@ -9,7 +9,7 @@
 #include "framework/plugins/updater/update_feed.hpp"
 #include "framework/plugins/updater/updater_error.hpp"
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 namespace {
 
@@ -125,4 +125,4 @@ void Updater::download_and_install(const Update& update, const ChunkCallback& on
     install(download(update, on_chunk));
 }
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

@@ -13,7 +13,7 @@
 #include "framework/semantic_version.hpp"
 #include "framework/plugins/updater/updater_settings.hpp"
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 struct UpdaterOptions {
     // One more CA file to trust besides the system's store (for test feeds with
@@ -88,4 +88,4 @@ private:
     HttpsClient client_;
 };
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

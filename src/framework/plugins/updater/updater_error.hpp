@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 // Every refusal or failure of the updater: settings that cannot be read, a feed or
 // package that cannot be fetched or trusted, an installer that cannot be started.
@@ -11,4 +11,4 @@ struct UpdaterError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

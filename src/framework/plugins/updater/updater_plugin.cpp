@@ -10,14 +10,9 @@
 #include "framework/plugins/updater/updater.hpp"
 #include "framework/plugins/updater/updater_error.hpp"
 
-namespace till::framework::plugins {
+namespace till::framework::plugins::updater {
 
 namespace {
-
-using framework::updater::Update;
-using framework::updater::Updater;
-using framework::updater::UpdaterError;
-using framework::updater::VerifiedPackage;
 
 nlohmann::json describe(int rid, const Update& update)
 {
@@ -77,12 +72,12 @@ public:
         const auto section = plugins.find("updater");
         if (section == plugins.end())
             throw UpdaterError("the packaged configuration has no updater section");
-        framework::updater::UpdaterOptions options;
+        UpdaterOptions options;
         // A test feed's own certificate authority; certificate checks stay on.
         if (const char* ca = std::getenv("ORVANE_UPDATER_CA_FILE"); ca && *ca)
             options.extra_ca_file = ca;
         const auto& config = app.context().config;
-        updater_ = std::make_shared<Updater>(framework::updater::UpdaterSettings::from_json(section->second), config.product_name,
+        updater_ = std::make_shared<Updater>(UpdaterSettings::from_json(section->second), config.product_name,
                                              config.version.text(), std::move(options));
         app_.emplace(std::move(app));
     }
@@ -148,4 +143,4 @@ private:
 
 std::unique_ptr<Plugin> make_updater_plugin() { return std::make_unique<UpdaterPlugin>(); }
 
-} // namespace till::framework::plugins
+} // namespace till::framework::plugins::updater

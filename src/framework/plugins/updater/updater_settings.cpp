@@ -4,7 +4,7 @@
 
 #include "framework/plugins/updater/updater_error.hpp"
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 namespace {
 
@@ -38,4 +38,4 @@ UpdaterSettings UpdaterSettings::from_json(const nlohmann::json& section)
     }
 }
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

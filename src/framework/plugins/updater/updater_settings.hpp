@@ -7,7 +7,7 @@
 
 #include "framework/plugins/updater/minisign_key.hpp"
 
-namespace till::framework::updater {
+namespace till::framework::plugins::updater {
 
 // The updater's section of the packaged configuration:
 // {"endpoints": [address template, ...], "pubkey": base64 of a minisign key file}.
@@ -20,4 +20,4 @@ struct UpdaterSettings {
     static UpdaterSettings from_json(const nlohmann::json& section);
 };
 
-} // namespace till::framework::updater
+} // namespace till::framework::plugins::updater

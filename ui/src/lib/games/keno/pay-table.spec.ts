@@ -6,7 +6,7 @@ import { KenoPayTable } from './pay-table';
 // The host's table as its C++ header spells it: `KenoPayTable{{ {..}, .. }}`.
 function host_table(): number[][] {
 	const header = readFileSync(
-		fileURLToPath(new URL('../../../../../src/commands/keno_pay_table.hpp', import.meta.url)),
+		fileURLToPath(new URL('../../../../../src/keno/keno_pay_table.hpp', import.meta.url)),
 		'utf8'
 	);
 	const body = /KenoPayTable\s*\{\{([\s\S]*?)\}\};/.exec(header)?.[1];
