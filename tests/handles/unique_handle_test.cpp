@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "handles/unique_handle.hpp"
@@ -20,6 +21,8 @@ struct Case {
     std::function<void()> scenario;
     std::vector<int> released;
 };
+
+void PrintTo(const Case& scenario, std::ostream* out) { *out << scenario.name; }
 
 class UniqueHandleTest : public testing::TestWithParam<Case> {
 protected:
