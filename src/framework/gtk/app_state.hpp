@@ -66,7 +66,7 @@ namespace gtk {
 // when asked for, automation.
 void create_web_context(AppState& app);
 void register_asset_scheme(AppState& app, WebKitWebContext* context);
-WebKitUserContentManager* create_bridge(AppState& app);
+handles::GObjectPtr<WebKitUserContentManager> create_bridge(AppState& app);
 void enable_automation(AppState& app);
 WindowEntry& create_window(AppState& app, const WindowConfig& requested);
 // The monitor's area on the desktop in physical pixels; GDK gives it in logical ones.

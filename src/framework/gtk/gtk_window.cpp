@@ -131,7 +131,7 @@ WindowEntry& create_window(AppState& app, const WindowConfig& requested)
 
     auto entry = std::make_unique<WindowEntry>();
     entry->label = config.label;
-    entry->content = handles::GObjectPtr<WebKitUserContentManager>::adopt(create_bridge(app));
+    entry->content = create_bridge(app);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     entry->window = window;

@@ -133,16 +133,17 @@ gboolean on_message(WebKitUserContentManager* manager, JSCValue* message, WebKit
 
 } // namespace
 
-WebKitUserContentManager* create_bridge(AppState& app)
+handles::GObjectPtr<WebKitUserContentManager> create_bridge(AppState& app)
 {
-    WebKitUserContentManager* manager = webkit_user_content_manager_new();
+    auto owned = handles::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    WebKitUserContentManager* manager = owned.get();
     add_top_frame_script(manager, page_relay, nullptr);
     add_top_frame_script(manager, world_relay, bridge_world);
     for (const auto& source : app.page_scripts)
         add_top_frame_script(manager, source.c_str(), nullptr);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler_name, bridge_world);
     g_signal_connect(manager, "script-message-with-reply-received::host", G_CALLBACK(on_message), &app);
-    return manager;
+    return owned;
 }
 
 } // namespace till::framework::gtk
