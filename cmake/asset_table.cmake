@@ -9,7 +9,7 @@ add_library(till_assets_lookup STATIC
   ${PROJECT_SOURCE_DIR}/src/framework/assets/percent_decoding.cpp
   ${PROJECT_SOURCE_DIR}/src/framework/assets/serve_asset.cpp)
 target_include_directories(till_assets_lookup PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(till_assets_lookup PRIVATE PkgConfig::BROTLI_DEC)
+target_link_libraries(till_assets_lookup PRIVATE PkgConfig::BROTLI_DEC till_handles)
 
 # till_add_asset_table(NAME <library> DIRECTORY <dir> [FUNCTION <name>] [DEPENDS <targets or files>])
 # Packs every file under DIRECTORY, at build time, into the static library NAME,

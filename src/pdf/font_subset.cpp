@@ -7,21 +7,17 @@
 #include <hb-subset.h>
 #include <hb.h>
 
+#include "handles/unique_handle.hpp"
 #include "pdf/pdf_error.hpp"
 
 namespace till::pdf {
 
 namespace {
 
-template <typename T, void (*destroy)(T*)>
-struct HbDeleter {
-    void operator()(T* object) const { destroy(object); }
-};
-using BlobPtr = std::unique_ptr<hb_blob_t, HbDeleter<hb_blob_t, hb_blob_destroy>>;
-using FacePtr = std::unique_ptr<hb_face_t, HbDeleter<hb_face_t, hb_face_destroy>>;
-using FontPtr = std::unique_ptr<hb_font_t, HbDeleter<hb_font_t, hb_font_destroy>>;
-using InputPtr =
-    std::unique_ptr<hb_subset_input_t, HbDeleter<hb_subset_input_t, hb_subset_input_destroy>>;
+using BlobPtr = handles::UniqueHandle<hb_blob_t*, &hb_blob_destroy>;
+using FacePtr = handles::UniqueHandle<hb_face_t*, &hb_face_destroy>;
+using FontPtr = handles::UniqueHandle<hb_font_t*, &hb_font_destroy>;
+using InputPtr = handles::UniqueHandle<hb_subset_input_t*, &hb_subset_input_destroy>;
 
 std::int16_t big_endian_int16(const char* at) {
     return static_cast<std::int16_t>((static_cast<unsigned char>(at[0]) << 8) |

@@ -1,26 +1,19 @@
 #include "pdf/png_decoder.hpp"
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <png.h>
 
+#include "handles/unique_handle.hpp"
+
 namespace till::pdf {
-
-namespace {
-
-struct PngImageDeleter {
-    void operator()(png_image* image) const { png_image_free(image); }
-};
-
-} // namespace
 
 Image decode_png_without_alpha(std::span<const std::uint8_t> file) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     // The simplified reader reports failures in its message instead of jumping out.
-    const std::unique_ptr<png_image, PngImageDeleter> release(&image);
+    const handles::UniqueHandle<png_image*, &png_image_free> release(&image);
     if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0) {
         throw PngError(image.message);
     }

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include <qrencode.h>
+
+#include "handles/unique_handle.hpp"
 
 namespace till::pdf {
 
@@ -15,19 +16,17 @@ namespace {
 constexpr std::size_t most_characters_at_level_m = 5596;
 constexpr const char* too_long = "the text is too long for any QR code version at level M";
 
-struct QrCodeDeleter {
-    void operator()(QRcode* code) const { QRcode_free(code); }
-};
+using QrCodePtr = handles::UniqueHandle<QRcode*, &QRcode_free>;
 
-std::unique_ptr<QRcode, QrCodeDeleter> encode(std::string_view text) {
+QrCodePtr encode(std::string_view text) {
     const std::string terminated(text);
     // QRcode_encodeString stops at a NUL byte; such text goes whole as one 8-bit segment.
     if (terminated.find('\0') != std::string::npos) {
-        return std::unique_ptr<QRcode, QrCodeDeleter>(QRcode_encodeData(
+        return QrCodePtr(QRcode_encodeData(
             static_cast<int>(terminated.size()),
             reinterpret_cast<const unsigned char*>(terminated.data()), 0, QR_ECLEVEL_M));
     }
-    return std::unique_ptr<QRcode, QrCodeDeleter>(
+    return QrCodePtr(
         QRcode_encodeString(terminated.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1));
 }
 

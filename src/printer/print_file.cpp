@@ -26,9 +26,9 @@ PrintFile PrintFile::create_in(const std::filesystem::path& dir, const Clock& cl
     for (;;) {
         auto path = dir / print_file_name(clock());
         // O_EXCL: a name in use (a job in flight, a file left by a failed one) is never reused.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            return PrintFile(std::move(path), fd);
+        handles::FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (fd)
+            return PrintFile(std::move(path), std::move(fd));
         // Taken before building the message, whose allocation may change errno.
         const int error = errno;
         if (error != EEXIST)
@@ -36,24 +36,10 @@ PrintFile PrintFile::create_in(const std::filesystem::path& dir, const Clock& cl
     }
 }
 
-PrintFile::PrintFile(PrintFile&& other) noexcept : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
-
-PrintFile& PrintFile::operator=(PrintFile&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        path_ = std::move(other.path_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-PrintFile::~PrintFile() { close(); }
-
 bool PrintFile::write_all(std::span<const std::uint8_t> bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        const ssize_t written = ::write(fd_.get(), bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -64,12 +50,6 @@ bool PrintFile::write_all(std::span<const std::uint8_t> bytes)
     return true;
 }
 
-bool PrintFile::close()
-{
-    if (fd_ < 0)
-        return true;
-    const int fd = std::exchange(fd_, -1);
-    return ::close(fd) == 0;
-}
+bool PrintFile::close() { return fd_.close() == 0; }
 
 } // namespace till::printer

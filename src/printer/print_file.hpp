@@ -6,6 +6,8 @@
 #include <functional>
 #include <span>
 
+#include "handles/file_descriptor.hpp"
+
 namespace till::printer {
 
 // A file newly created in the user's temporary directory, named by the decimal
@@ -20,12 +22,6 @@ public:
     static PrintFile create(const Clock& clock = std::chrono::system_clock::now);
     static PrintFile create_in(const std::filesystem::path& dir, const Clock& clock = std::chrono::system_clock::now);
 
-    PrintFile(PrintFile&& other) noexcept;
-    PrintFile& operator=(PrintFile&& other) noexcept;
-    PrintFile(const PrintFile&) = delete;
-    PrintFile& operator=(const PrintFile&) = delete;
-    ~PrintFile();
-
     const std::filesystem::path& path() const { return path_; }
     std::string name() const { return path_.filename().string(); }
 
@@ -35,10 +31,10 @@ public:
     bool close();
 
 private:
-    PrintFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+    PrintFile(std::filesystem::path path, handles::FileDescriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {}
 
     std::filesystem::path path_;
-    int fd_ = -1;
+    handles::FileDescriptor fd_;
 };
 
 // The name rule alone: nanoseconds within the second, decimal, "0" for zero.

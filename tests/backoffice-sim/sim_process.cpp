@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "handles/file_descriptor.hpp"
+
 extern char** environ;
 
 namespace till::backoffice_sim::testing {
@@ -18,29 +20,15 @@ namespace till::backoffice_sim::testing {
 namespace {
 
 struct Pipe {
-    std::array<int, 2> ends{-1, -1};
+    till::handles::FileDescriptor read_end;
+    till::handles::FileDescriptor write_end;
     Pipe() {
+        std::array<int, 2> ends{};
         if (pipe2(ends.data(), O_CLOEXEC) != 0) {
             throw std::runtime_error("pipe failed");
         }
-    }
-    ~Pipe() {
-        close_read();
-        close_write();
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-    void close_read() {
-        if (ends[0] >= 0) {
-            ::close(ends[0]);
-            ends[0] = -1;
-        }
-    }
-    void close_write() {
-        if (ends[1] >= 0) {
-            ::close(ends[1]);
-            ends[1] = -1;
-        }
+        read_end.reset(ends[0]);
+        write_end.reset(ends[1]);
     }
 };
 
@@ -56,14 +44,14 @@ pid_t spawn_sim(const std::vector<std::string>& arguments, Pipe& output, int tar
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, output.ends[1], target_fd);
+    posix_spawn_file_actions_adddup2(&actions, output.write_end.get(), target_fd);
     pid_t pid = -1;
     const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
         throw std::runtime_error("cannot start " + words.front());
     }
-    output.close_write();
+    output.write_end.reset();
     return pid;
 }
 
@@ -96,7 +84,7 @@ SimProcess::SimProcess(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"--port", "0"});
     pid_ = spawn_sim(arguments, output, STDOUT_FILENO);
     try {
-        port_ = std::stoi(read_line_within(output.ends[0], 10'000));
+        port_ = std::stoi(read_line_within(output.read_end.get(), 10'000));
     } catch (...) {
         stop();
         throw;
@@ -121,7 +109,7 @@ ProcessOutcome run_sim_to_end(const std::vector<std::string>& arguments) {
     ProcessOutcome outcome;
     std::array<char, 4096> buffer{};
     ssize_t count = 0;
-    while ((count = ::read(errors.ends[0], buffer.data(), buffer.size())) > 0) {
+    while ((count = ::read(errors.read_end.get(), buffer.data(), buffer.size())) > 0) {
         outcome.standard_error.append(buffer.data(), static_cast<std::size_t>(count));
     }
     outcome.exit_code = wait_for_exit(pid);

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <stdexcept>
 
+#include "handles/g_object_ptr.hpp"
+#include "handles/glib_handles.hpp"
+#include "handles/unique_handle.hpp"
 #include "printer/cups/poppler_lock.hpp"
 
 namespace till::printer::testing {
@@ -23,15 +25,8 @@ cairo_status_t append(void* out, const unsigned char* data, unsigned int length)
     return CAIRO_STATUS_SUCCESS;
 }
 
-struct SurfaceDestroy {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDestroy {
-    void operator()(cairo_t* cairo) const { cairo_destroy(cairo); }
-};
-struct Unref {
-    void operator()(void* object) const { g_object_unref(object); }
-};
+using Surface = handles::UniqueHandle<cairo_surface_t*, &cairo_surface_destroy>;
+using Context = handles::UniqueHandle<cairo_t*, &cairo_destroy>;
 
 LandedPage inspect(PopplerPage* page)
 {
@@ -43,9 +38,9 @@ LandedPage inspect(PopplerPage* page)
 
     const int columns = static_cast<int>(std::ceil(landed.size.width_mm * pixels_per_mm));
     const int rows = static_cast<int>(std::ceil(landed.size.height_mm * pixels_per_mm));
-    std::unique_ptr<cairo_surface_t, SurfaceDestroy> image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, columns, rows));
+    const Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, columns, rows));
     {
-        std::unique_ptr<cairo_t, ContextDestroy> cairo(cairo_create(image.get()));
+        const Context cairo(cairo_create(image.get()));
         cairo_set_source_rgb(cairo.get(), 1, 1, 1);
         cairo_paint(cairo.get());
         cairo_scale(cairo.get(), pixels_per_mm / points_per_mm, pixels_per_mm / points_per_mm);
@@ -80,10 +75,10 @@ std::vector<std::uint8_t> black_pages_pdf(const std::vector<PageSize>& pages)
 {
     std::vector<std::uint8_t> pdf;
     const PageSize first = pages.empty() ? PageSize{10, 10} : pages.front();
-    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(cairo_pdf_surface_create_for_stream(
+    const Surface surface(cairo_pdf_surface_create_for_stream(
         &append, &pdf, first.width_mm * points_per_mm, first.height_mm * points_per_mm));
     {
-        std::unique_ptr<cairo_t, ContextDestroy> cairo(cairo_create(surface.get()));
+        const Context cairo(cairo_create(surface.get()));
         for (const auto& page : pages) {
             cairo_pdf_surface_set_size(surface.get(), page.width_mm * points_per_mm, page.height_mm * points_per_mm);
             cairo_set_source_rgb(cairo.get(), 0, 0, 0);
@@ -98,18 +93,16 @@ std::vector<std::uint8_t> black_pages_pdf(const std::vector<PageSize>& pages)
 std::vector<LandedPage> read_landed_pdf(const std::filesystem::path& path)
 {
     const auto poppler = cups::lock_poppler();
-    GError* error = nullptr;
-    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    std::unique_ptr<PopplerDocument, Unref> document(poppler_document_new_from_file(uri, nullptr, &error));
-    g_free(uri);
+    handles::GlibError error;
+    const handles::GlibString uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+    const auto document = handles::GObjectPtr<PopplerDocument>::adopt(poppler_document_new_from_file(uri.get(), nullptr, error.out()));
     if (!document) {
         const std::string reason = error ? error->message : "unknown";
-        g_clear_error(&error);
         throw std::runtime_error("cannot read " + path.string() + ": " + reason);
     }
     std::vector<LandedPage> landed;
     for (int index = 0; index < poppler_document_get_n_pages(document.get()); ++index) {
-        std::unique_ptr<PopplerPage, Unref> page(poppler_document_get_page(document.get(), index));
+        const auto page = handles::GObjectPtr<PopplerPage>::adopt(poppler_document_get_page(document.get(), index));
         landed.push_back(inspect(page.get()));
     }
     return landed;

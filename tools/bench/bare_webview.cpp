@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -27,8 +26,12 @@
 #include <webkit2/webkit2.h>
 
 #include "framework/assets/content_type.hpp"
+#include "handles/g_object_ptr.hpp"
+#include "handles/glib_handles.hpp"
 
 namespace {
+
+namespace handles = till::handles;
 
 constexpr const char* scheme = "orvane";
 constexpr const char* start_page = "orvane://localhost/";
@@ -38,17 +41,6 @@ struct Site {
     std::filesystem::path root;
     WebKitWebView* view = nullptr;
 };
-
-struct GFreeDeleter {
-    void operator()(void* memory) const { g_free(memory); }
-};
-using glib_text = std::unique_ptr<char, GFreeDeleter>;
-
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <class T>
-using g_object_ptr = std::unique_ptr<T, GObjectUnref>;
 
 // Only files inside the folder answer, whatever the page asks for.
 bool is_served(const std::filesystem::path& root, const std::string& relative)
@@ -64,7 +56,7 @@ bool is_served(const std::filesystem::path& root, const std::string& relative)
 // ".html", as a folder's index, and the start page for every other route.
 std::optional<std::filesystem::path> resolve(const Site& site, const char* encoded_path)
 {
-    const glib_text decoded(g_uri_unescape_string(encoded_path ? encoded_path : "", nullptr));
+    const handles::GlibString decoded(g_uri_unescape_string(encoded_path ? encoded_path : "", nullptr));
     std::string path = decoded ? decoded.get() : "";
     while (!path.empty() && path.front() == '/')
         path.erase(0, 1);
@@ -79,9 +71,9 @@ std::optional<std::filesystem::path> resolve(const Site& site, const char* encod
 
 void not_found(WebKitURISchemeRequest* request)
 {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", webkit_uri_scheme_request_get_uri(request));
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    const handles::GlibError error(
+        g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", webkit_uri_scheme_request_get_uri(request)));
+    webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer data)
@@ -94,11 +86,10 @@ void serve(WebKitURISchemeRequest* request, gpointer data)
         not_found(request);
         return;
     }
-    GBytes* bytes = g_bytes_new_take(contents, length);
-    auto stream = g_object_ptr<GInputStream>(g_memory_input_stream_new_from_bytes(bytes));
-    g_bytes_unref(bytes);
+    const handles::GlibBytes bytes(g_bytes_new_take(contents, length));
+    auto stream = handles::GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
 
-    auto response = g_object_ptr<WebKitURISchemeResponse>(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
+    auto response = handles::GObjectPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
     webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
     const std::string content_type(till::framework::assets::content_type_for(file->filename().string()));
     webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
@@ -111,14 +102,14 @@ void serve(WebKitURISchemeRequest* request, gpointer data)
 
 gboolean answer_at_once(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer)
 {
-    const g_object_ptr<JSCValue> null(jsc_value_new_null(jsc_value_get_context(message)));
+    const auto null = handles::GObjectPtr<JSCValue>::adopt(jsc_value_new_null(jsc_value_get_context(message)));
     webkit_script_message_reply_return_value(reply, null.get());
     return TRUE;
 }
 
-g_object_ptr<WebKitUserContentManager> create_message_handler()
+handles::GObjectPtr<WebKitUserContentManager> create_message_handler()
 {
-    auto manager = g_object_ptr<WebKitUserContentManager>(webkit_user_content_manager_new());
+    auto manager = handles::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     webkit_user_content_manager_register_script_message_handler_with_reply(manager.get(), "bare", nullptr);
     g_signal_connect(manager.get(), "script-message-with-reply-received::bare", G_CALLBACK(answer_at_once), nullptr);
     return manager;
@@ -126,18 +117,18 @@ g_object_ptr<WebKitUserContentManager> create_message_handler()
 
 std::string profile_folder(const char* base)
 {
-    const glib_text path(g_build_filename(base, profile_name, "webview", nullptr));
+    const handles::GlibString path(g_build_filename(base, profile_name, "webview", nullptr));
     return path.get();
 }
 
 // A persistent profile in the user's folders, like the till's, so that both pay for
 // creating one.
-g_object_ptr<WebKitWebContext> create_context(Site& site, bool automation)
+handles::GObjectPtr<WebKitWebContext> create_context(Site& site, bool automation)
 {
-    auto data_manager = g_object_ptr<WebKitWebsiteDataManager>(
+    auto data_manager = handles::GObjectPtr<WebKitWebsiteDataManager>::adopt(
         webkit_website_data_manager_new("base-data-directory", profile_folder(g_get_user_data_dir()).c_str(), "base-cache-directory",
                                         profile_folder(g_get_user_cache_dir()).c_str(), nullptr));
-    auto context = g_object_ptr<WebKitWebContext>(
+    auto context = handles::GObjectPtr<WebKitWebContext>::adopt(
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(), nullptr)));
 
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());

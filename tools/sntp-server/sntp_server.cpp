@@ -35,6 +35,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "handles/file_descriptor.hpp"
+
 namespace {
 
 enum class Reply { good, kiss_of_death, unsynchronised, client_mode, version_7, wrong_originate, zero_receive, zero_transmit, too_short };
@@ -224,22 +226,21 @@ volatile std::sig_atomic_t stop_requested = 0;
 
 void request_stop(int) { stop_requested = 1; }
 
-// A UDP socket bound to the address and port (0: a free one); -1 when that fails.
-int bound_socket(std::uint32_t host_order_address, std::uint16_t port)
+// A UDP socket bound to the address and port (0: a free one); none when that fails.
+till::handles::FileDescriptor bound_socket(std::uint32_t host_order_address, std::uint16_t port)
 {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
+    till::handles::FileDescriptor fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!fd) {
         std::perror("sntp-server: socket");
-        return -1;
+        return fd;
     }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(host_order_address);
     address.sin_port = htons(port);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         std::perror("sntp-server: bind");
-        ::close(fd);
-        return -1;
+        return {};
     }
     return fd;
 }
@@ -264,9 +265,10 @@ int main(int argc, char** argv)
     sigaction(SIGTERM, &on_stop, nullptr);
     sigaction(SIGINT, &on_stop, nullptr);
 
-    const int fd = bound_socket(INADDR_LOOPBACK, options.port);
-    if (fd < 0)
+    const auto socket = bound_socket(INADDR_LOOPBACK, options.port);
+    if (!socket)
         return 1;
+    const int fd = socket.get();
     // A short receive time-out lets the loop see a stop that came between two receives.
     const timeval wake_up{0, 200'000};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wake_up, sizeof wake_up);
@@ -274,13 +276,14 @@ int main(int argc, char** argv)
 
     // All of 127.0.0.0/8 is loopback, so 127.0.0.2 needs no set-up.
     constexpr std::uint32_t other_loopback_address = 0x7f000002;
-    int answer_fd = fd;
+    till::handles::FileDescriptor other_socket;
     if (options.answer_from == AnswerFrom::other_port)
-        answer_fd = bound_socket(INADDR_LOOPBACK, 0);
+        other_socket = bound_socket(INADDR_LOOPBACK, 0);
     else if (options.answer_from == AnswerFrom::other_address)
-        answer_fd = bound_socket(other_loopback_address, port);
-    if (answer_fd < 0)
+        other_socket = bound_socket(other_loopback_address, port);
+    if (options.answer_from != AnswerFrom::server && !other_socket)
         return 1;
+    const int answer_fd = other_socket ? other_socket.get() : fd;
     std::cout << port << std::endl;
 
     while (!stop_requested) {
@@ -310,8 +313,5 @@ int main(int argc, char** argv)
             send(*options.first_reply, {});
         send(options.reply, {options.root_delay, options.root_dispersion});
     }
-    if (answer_fd != fd)
-        ::close(answer_fd);
-    ::close(fd);
     return 0;
 }

@@ -3,35 +3,18 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
-#include <utility>
 
 #include "commands/time/sntp_error.hpp"
+#include "handles/file_descriptor.hpp"
+#include "handles/unique_handle.hpp"
 
 namespace till::commands::time {
 
 namespace {
-
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void fail(const std::string& what, int error)
 {
@@ -85,7 +68,7 @@ Ipv4Endpoint PosixUdpTransport::resolve(const std::string& host, std::uint16_t p
         const std::string reason = status == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(status);
         throw SntpError("cannot resolve " + host + ": " + reason);
     }
-    const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owner(found, &::freeaddrinfo);
+    const handles::UniqueHandle<addrinfo*, &::freeaddrinfo> owner(found);
     const auto* address = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
     return {ntohl(address->sin_addr.s_addr), port};
 }
@@ -95,7 +78,7 @@ std::optional<std::vector<std::uint8_t>> PosixUdpTransport::exchange(const Ipv4E
                                                                      std::chrono::milliseconds timeout,
                                                                      const AnswerCheck& is_answer)
 {
-    const UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP));
+    const handles::FileDescriptor socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP));
     if (socket.get() < 0)
         fail("cannot open a UDP socket", errno);
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 
 #include <brotli/decode.h>
+
+#include "handles/unique_handle.hpp"
 
 namespace till::framework::assets {
 
@@ -12,10 +13,7 @@ namespace {
 
 constexpr std::size_t buffer_size = 4096;
 
-struct DecoderDeleter {
-    void operator()(BrotliDecoderState* state) const noexcept { BrotliDecoderDestroyInstance(state); }
-};
-using Decoder = std::unique_ptr<BrotliDecoderState, DecoderDeleter>;
+using Decoder = handles::UniqueHandle<BrotliDecoderState*, &BrotliDecoderDestroyInstance>;
 
 } // namespace
 

@@ -12,7 +12,7 @@
 #include <webkit2/webkit2.h>
 
 #include "framework/app_builder.hpp"
-#include "framework/gtk/g_object_ptr.hpp"
+#include "handles/g_object_ptr.hpp"
 
 namespace till::framework {
 
@@ -23,7 +23,7 @@ struct WindowEntry {
     std::string label;
     GtkWidget* window = nullptr; // a toplevel: GTK owns it until it is destroyed
     WebKitWebView* view = nullptr;
-    g_object_ptr<WebKitUserContentManager> content;
+    handles::GObjectPtr<WebKitUserContentManager> content;
     std::vector<std::function<void(const WindowEvent&)>> handlers;
     std::uint64_t page = 0; // counts the documents the view has shown
     bool app_page = false; // the document shown is one of the application's pages
@@ -37,7 +37,7 @@ struct AppState : std::enable_shared_from_this<AppState> {
     CommandHandler command_handler;
     SetupHook setup;
 
-    gtk::g_object_ptr<WebKitWebContext> web_context;
+    handles::GObjectPtr<WebKitWebContext> web_context;
     std::map<std::string, std::unique_ptr<gtk::WindowEntry>, std::less<>> windows;
     GMainLoop* loop = nullptr;
     std::optional<int> exit_code;
@@ -66,7 +66,7 @@ namespace gtk {
 // when asked for, automation.
 void create_web_context(AppState& app);
 void register_asset_scheme(AppState& app, WebKitWebContext* context);
-WebKitUserContentManager* create_bridge(AppState& app);
+handles::GObjectPtr<WebKitUserContentManager> create_bridge(AppState& app);
 void enable_automation(AppState& app);
 WindowEntry& create_window(AppState& app, const WindowConfig& requested);
 // The monitor's area on the desktop in physical pixels; GDK gives it in logical ones.

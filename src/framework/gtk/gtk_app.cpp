@@ -8,6 +8,7 @@
 #include "framework/gtk/app_state.hpp"
 #include "framework/heap_tuning.hpp"
 #include "framework/main_thread.hpp"
+#include "handles/glib_handles.hpp"
 
 namespace till::framework {
 
@@ -164,9 +165,9 @@ void AppHandle::restart() const
     const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
     if (length > 0) {
         gchar* argv[] = {self.data(), nullptr};
-        GError* error = nullptr;
-        if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error))
-            g_clear_error(&error);
+        // The exit follows whether the new process started or not.
+        handles::GlibError error;
+        g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, error.out());
     }
     exit(0);
 }

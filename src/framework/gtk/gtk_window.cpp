@@ -2,6 +2,7 @@
 
 #include "framework/bridge.hpp"
 #include "framework/gtk/app_state.hpp"
+#include "handles/glib_handles.hpp"
 
 namespace till::framework::gtk {
 
@@ -20,10 +21,9 @@ void set_icon(GtkWindow* window, const WindowIcon& icon)
 {
     if (icon.rgba.empty())
         return;
-    GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-    auto pixbuf = g_object_ptr<GdkPixbuf>::adopt(
-        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4));
-    g_bytes_unref(bytes);
+    const handles::GlibBytes bytes(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
+    auto pixbuf = handles::GObjectPtr<GdkPixbuf>::adopt(
+        gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4));
     gtk_window_set_icon(window, pixbuf.get());
 }
 
@@ -131,7 +131,7 @@ WindowEntry& create_window(AppState& app, const WindowConfig& requested)
 
     auto entry = std::make_unique<WindowEntry>();
     entry->label = config.label;
-    entry->content = g_object_ptr<WebKitUserContentManager>::adopt(create_bridge(app));
+    entry->content = create_bridge(app);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     entry->window = window;

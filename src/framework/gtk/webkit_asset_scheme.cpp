@@ -4,6 +4,7 @@
 
 #include "framework/assets/serve_asset.hpp"
 #include "framework/gtk/app_state.hpp"
+#include "handles/glib_handles.hpp"
 
 namespace till::framework::gtk {
 
@@ -13,12 +14,11 @@ void answer(WebKitURISchemeRequest* request, assets::AssetAnswer asset)
 {
     const auto size = static_cast<gint64>(asset.body.size());
     auto* holder = new std::vector<std::uint8_t>(std::move(asset.body));
-    GBytes* bytes = g_bytes_new_with_free_func(holder->data(), holder->size(),
-                                               [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, holder);
-    auto stream = g_object_ptr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
-    g_bytes_unref(bytes);
+    const handles::GlibBytes bytes(g_bytes_new_with_free_func(
+        holder->data(), holder->size(), [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, holder));
+    auto stream = handles::GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
 
-    auto response = g_object_ptr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), size));
+    auto response = handles::GObjectPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), size));
     webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
     const std::string content_type(asset.content_type);
     webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
@@ -40,9 +40,8 @@ void register_asset_scheme(AppState& app, WebKitWebContext* context)
             const char* address = webkit_uri_scheme_request_get_uri(request);
             auto asset = state.context.assets ? assets::serve_asset(*state.context.assets, address, app_origin) : std::nullopt;
             if (!asset) {
-                GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s", address);
-                webkit_uri_scheme_request_finish_error(request, error);
-                g_error_free(error);
+                const handles::GlibError error(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s", address));
+                webkit_uri_scheme_request_finish_error(request, error.get());
                 return;
             }
             answer(request, std::move(*asset));

@@ -1,4 +1,5 @@
 #include "framework/gtk/app_state.hpp"
+#include "handles/unique_handle.hpp"
 
 namespace till::framework::gtk {
 
@@ -23,12 +24,11 @@ WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data)
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data)
 {
     auto& app = *static_cast<AppState*>(data);
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, app.context.config.product_name.c_str());
+    const handles::UniqueHandle<WebKitApplicationInfo*, &webkit_application_info_unref> info(webkit_application_info_new());
+    webkit_application_info_set_name(info.get(), app.context.config.product_name.c_str());
     const auto& v = app.context.config.version;
-    webkit_application_info_set_version(info, v.major(), v.minor(), v.patch());
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
+    webkit_application_info_set_version(info.get(), v.major(), v.minor(), v.patch());
+    webkit_automation_session_set_application_info(session, info.get());
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), &app);
 }
 

@@ -4,6 +4,8 @@
 
 #include "framework/bridge.hpp"
 #include "framework/gtk/app_state.hpp"
+#include "handles/glib_handles.hpp"
+#include "handles/unique_handle.hpp"
 
 namespace till::framework::gtk {
 
@@ -82,19 +84,19 @@ const char* const app_pages[] = {"orvane://*/*", nullptr};
 
 void add_top_frame_script(WebKitUserContentManager* manager, const char* source, const char* world)
 {
-    WebKitUserScript* script =
+    const handles::UniqueHandle<WebKitUserScript*, &webkit_user_script_unref> script(
         world ? webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
                                                  world, app_pages, nullptr)
               : webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                       app_pages, nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
+                                       app_pages, nullptr));
+    webkit_user_content_manager_add_script(manager, script.get());
 }
 
+using ScriptReply = handles::UniqueHandle<WebKitScriptMessageReply*, &webkit_script_message_reply_unref>;
+
 struct ReplyHandle {
-    WebKitScriptMessageReply* reply;
-    g_object_ptr<JSCContext> context;
-    ~ReplyHandle() { webkit_script_message_reply_unref(reply); }
+    ScriptReply reply;
+    handles::GObjectPtr<JSCContext> context;
 };
 
 gboolean on_message(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
@@ -105,16 +107,16 @@ gboolean on_message(WebKitUserContentManager* manager, JSCValue* message, WebKit
         if (entry->content.get() == manager)
             window = entry.get();
 
-    auto handle = std::make_shared<ReplyHandle>(webkit_script_message_reply_ref(reply),
-                                                g_object_ptr<JSCContext>::ref(jsc_value_get_context(message)));
+    auto handle = std::make_shared<ReplyHandle>(ScriptReply(webkit_script_message_reply_ref(reply)),
+                                                handles::GObjectPtr<JSCContext>::ref(jsc_value_get_context(message)));
     Reply answer([handle](bool ok, nlohmann::json value) {
         if (ok) {
             const std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-            auto js = g_object_ptr<JSCValue>::adopt(jsc_value_new_string(handle->context.get(), text.c_str()));
-            webkit_script_message_reply_return_value(handle->reply, js.get());
+            auto js = handles::GObjectPtr<JSCValue>::adopt(jsc_value_new_string(handle->context.get(), text.c_str()));
+            webkit_script_message_reply_return_value(handle->reply.get(), js.get());
         } else {
             const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
-            webkit_script_message_reply_return_error_message(handle->reply, text.c_str());
+            webkit_script_message_reply_return_error_message(handle->reply.get(), text.c_str());
         }
     });
 
@@ -122,26 +124,26 @@ gboolean on_message(WebKitUserContentManager* manager, JSCValue* message, WebKit
         answer.reject("the call did not come from a window of this application");
         return TRUE;
     }
-    gchar* text = jsc_value_to_string(message);
+    const handles::GlibString text(jsc_value_to_string(message));
     const char* page = webkit_web_view_get_uri(window->view);
-    BridgeCall call{.text = text, .window_label = window->label, .page_address = page ? page : ""};
-    g_free(text);
+    BridgeCall call{.text = text.get(), .window_label = window->label, .page_address = page ? page : ""};
     route_call(AppHandle(app.shared_from_this()), std::move(call), std::move(answer));
     return TRUE;
 }
 
 } // namespace
 
-WebKitUserContentManager* create_bridge(AppState& app)
+handles::GObjectPtr<WebKitUserContentManager> create_bridge(AppState& app)
 {
-    WebKitUserContentManager* manager = webkit_user_content_manager_new();
+    auto owned = handles::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    WebKitUserContentManager* manager = owned.get();
     add_top_frame_script(manager, page_relay, nullptr);
     add_top_frame_script(manager, world_relay, bridge_world);
     for (const auto& source : app.page_scripts)
         add_top_frame_script(manager, source.c_str(), nullptr);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler_name, bridge_world);
     g_signal_connect(manager, "script-message-with-reply-received::host", G_CALLBACK(on_message), &app);
-    return manager;
+    return owned;
 }
 
 } // namespace till::framework::gtk

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "framework/gtk/app_state.hpp"
+#include "handles/glib_handles.hpp"
 
 namespace till::framework::gtk {
 
@@ -8,10 +9,8 @@ namespace {
 
 std::string per_user_folder(const char* base, const std::string& identifier)
 {
-    gchar* path = g_build_filename(base, identifier.c_str(), "webview", nullptr);
-    std::string result(path);
-    g_free(path);
-    return result;
+    const handles::GlibString path(g_build_filename(base, identifier.c_str(), "webview", nullptr));
+    return path.get();
 }
 
 } // namespace
@@ -20,10 +19,10 @@ void create_web_context(AppState& app)
 {
     const std::string& identifier = app.context.config.identifier;
     // The web view's profile is kept under the application's identifier.
-    auto data_manager = g_object_ptr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+    auto data_manager = handles::GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
         "base-data-directory", per_user_folder(g_get_user_data_dir(), identifier).c_str(), "base-cache-directory",
         per_user_folder(g_get_user_cache_dir(), identifier).c_str(), nullptr));
-    app.web_context = g_object_ptr<WebKitWebContext>::adopt(
+    app.web_context = handles::GObjectPtr<WebKitWebContext>::adopt(
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(), nullptr)));
 
     // The shop is Colombian: pages format numbers and dates, and ask servers, in its

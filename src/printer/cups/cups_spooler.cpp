@@ -8,24 +8,17 @@
 #include <string>
 #include <utility>
 
+#include "handles/unique_handle.hpp"
+
 namespace till::printer::cups {
 namespace {
 
-struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
-};
-using Connection = std::unique_ptr<http_t, HttpClose>;
-
-struct DestInfoFree {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
-};
-using DestInfo = std::unique_ptr<cups_dinfo_t, DestInfoFree>;
+using Connection = handles::UniqueHandle<http_t*, &httpClose>;
+using DestInfo = handles::UniqueHandle<cups_dinfo_t*, &cupsFreeDestInfo>;
 
 // A destination copied out of an enumeration: an array of one.
-struct DestFree {
-    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
-};
-using Destination = std::unique_ptr<cups_dest_t, DestFree>;
+void free_destination(cups_dest_t* dest) { cupsFreeDests(1, dest); }
+using Destination = handles::UniqueHandle<cups_dest_t*, &free_destination>;
 
 constexpr int connect_timeout_ms = 30'000;
 constexpr double points_per_hundredth_mm = 72.0 / 2540.0;

@@ -7,9 +7,10 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <memory>
-#include <utility>
 
+#include "handles/file_descriptor.hpp"
+#include "handles/g_object_ptr.hpp"
+#include "handles/unique_handle.hpp"
 #include "printer/cups/poppler_lock.hpp"
 
 namespace till::printer::cups {
@@ -17,39 +18,8 @@ namespace {
 
 constexpr off_t four_gib = off_t{1} << 32;
 
-template <class T>
-struct GObjectUnref {
-    void operator()(T* object) const { g_object_unref(object); }
-};
-template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref<T>>;
-
-struct SurfaceDestroy {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
-
-struct ContextDestroy {
-    void operator()(cairo_t* cairo) const { cairo_destroy(cairo); }
-};
-using Context = std::unique_ptr<cairo_t, ContextDestroy>;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
+using Surface = handles::UniqueHandle<cairo_surface_t*, &cairo_surface_destroy>;
+using Context = handles::UniqueHandle<cairo_t*, &cairo_destroy>;
 
 cairo_status_t write_to_job(void* job, const unsigned char* data, unsigned int length)
 {
@@ -68,7 +38,7 @@ bool render_pages(PopplerDocument& document, Sheet sheet, Spooler::Job& job)
     Context cairo(cairo_create(surface.get()));
     for (int index = 0; index < count; ++index) {
         // A page Poppler cannot load stays blank.
-        if (const GObjectPtr<PopplerPage> page{poppler_document_get_page(&document, index)}) {
+        if (const auto page = handles::GObjectPtr<PopplerPage>::adopt(poppler_document_get_page(&document, index))) {
             double width = 0;
             double height = 0;
             poppler_page_get_size(page.get(), &width, &height);
@@ -93,17 +63,17 @@ bool render_pages(PopplerDocument& document, Sheet sheet, Spooler::Job& job)
 bool render_file(const std::filesystem::path& path, Sheet sheet, Spooler::Job& job)
 {
     const auto poppler = lock_poppler();
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    handles::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         return false;
     const off_t length = ::lseek(file.get(), 0, SEEK_END);
     if (length < 0 || length >= four_gib || ::lseek(file.get(), 0, SEEK_SET) != 0)
         return false;
     // Poppler takes the descriptor over and reads the file on demand.
-    const GObjectPtr<PopplerDocument> document{poppler_document_new_from_fd(file.release(), nullptr, nullptr)};
+    const auto document = handles::GObjectPtr<PopplerDocument>::adopt(poppler_document_new_from_fd(file.release(), nullptr, nullptr));
     if (!document)
         return true;
-    return render_pages(*document, sheet, job);
+    return render_pages(*document.get(), sheet, job);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "chronyd_process.hpp"
 
+#include "handles/file_descriptor.hpp"
 #include "loopback_udp_port.hpp"
 
 #include <arpa/inet.h>
@@ -35,7 +36,8 @@ constexpr const char* chronyd_path = "/usr/sbin/chronyd";
 // True when a client request to the port gets a server's answer within 200 ms.
 bool answers_on(std::uint16_t port)
 {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const handles::FileDescriptor socket(::socket(AF_INET, SOCK_DGRAM, 0));
+    const int fd = socket.get();
     const timeval wait{0, 200'000};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     sockaddr_in server{};
@@ -47,7 +49,6 @@ bool answers_on(std::uint16_t port)
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0 &&
         ::send(fd, packet, sizeof packet, 0) == sizeof packet)
         answered = ::recv(fd, packet, sizeof packet, 0) == sizeof packet && (packet[0] & 0x7) == 4;
-    ::close(fd);
     return answered;
 }
 

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "handles/file_descriptor.hpp"
+
 extern char** environ;
 
 namespace till::testing {
@@ -42,19 +44,19 @@ SntpServerProcess::SntpServerProcess(const std::vector<std::string>& arguments)
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0)
         throw std::runtime_error("pipe failed");
+    handles::FileDescriptor read_end(pipe_fds[0]);
+    handles::FileDescriptor write_end(pipe_fds[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, write_end.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, read_end.get());
     const int status = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe_fds[1]);
-    if (status != 0) {
-        ::close(pipe_fds[0]);
+    write_end.reset();
+    if (status != 0)
         throw std::runtime_error("cannot start " + argv_storage[0]);
-    }
-    const std::string line = read_line(pipe_fds[0]);
-    ::close(pipe_fds[0]);
+    const std::string line = read_line(read_end.get());
+    read_end.reset();
     try {
         port_ = static_cast<std::uint16_t>(std::stoul(line));
     } catch (const std::logic_error&) {

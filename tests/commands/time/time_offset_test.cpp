@@ -14,6 +14,7 @@
 
 #include "commands/command_error.hpp"
 #include "commands/time/sntp_error.hpp"
+#include "handles/file_descriptor.hpp"
 #include "loopback_udp_port.hpp"
 #include "sntp_server_process.hpp"
 
@@ -44,7 +45,8 @@ std::string offset_error(const SntpServer& server)
 // anywhere, and gives where the answer came from; nullopt when none came in 2 seconds.
 std::optional<sockaddr_in> answer_source(std::uint16_t server_port)
 {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const till::handles::FileDescriptor socket(::socket(AF_INET, SOCK_DGRAM, 0));
+    const int fd = socket.get();
     const timeval wait{2, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     sockaddr_in server{};
@@ -57,7 +59,6 @@ std::optional<sockaddr_in> answer_source(std::uint16_t server_port)
     sockaddr_in from{};
     socklen_t length = sizeof from;
     const ssize_t received = ::recvfrom(fd, answer, sizeof answer, 0, reinterpret_cast<sockaddr*>(&from), &length);
-    ::close(fd);
     return received == 48 ? std::optional(from) : std::nullopt;
 }
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "framework/plugins/http/curl_handles.hpp"
+#include "handles/curl_handles.hpp"
 
 namespace till::framework::plugins::http {
 
@@ -30,14 +30,14 @@ public:
 
     private:
         ConnectionPool& pool_;
-        CurlMulti multi_;
+        handles::CurlMulti multi_;
     };
 
 private:
     static constexpr std::size_t kept = 8;  // about as many transfers as run at once
 
     std::mutex mutex_;
-    std::vector<CurlMulti> idle_;
+    std::vector<handles::CurlMulti> idle_;
 };
 
 }  // namespace till::framework::plugins::http

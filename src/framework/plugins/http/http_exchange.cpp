@@ -4,9 +4,10 @@
 #include <span>
 #include <string_view>
 
-#include "framework/plugins/http/curl_handles.hpp"
 #include "framework/plugins/http/http_error.hpp"
 #include "framework/plugins/http/status_text.hpp"
+#include "handles/curl_global.hpp"
+#include "handles/curl_handles.hpp"
 
 namespace till::framework::plugins::http {
 namespace {
@@ -67,8 +68,8 @@ void set_option(CURL* easy, CURLoption option, Value value) {
     }
 }
 
-CurlList header_list(const ExchangeRequest& request) {
-    CurlList list;
+handles::CurlList header_list(const ExchangeRequest& request) {
+    handles::CurlList list;
     const auto append = [&list](const std::string& line) {
         curl_slist* grown = curl_slist_append(list.get(), line.c_str());
         if (grown == nullptr) {
@@ -163,15 +164,18 @@ CURLcode run_to_end(CURLM* multi, CURL* easy, Cancellation& cancellation) {
 } // namespace
 
 ExchangeResponse perform_exchange(ExchangeRequest request, Cancellation& cancellation, ConnectionPool& connections) {
-    ensure_curl_initialised();
+    constexpr const char* not_initialised = "the HTTP client could not be initialised";
+    if (!handles::ensure_curl_initialised()) {
+        throw HttpError(not_initialised);
+    }
     const ConnectionPool::Lease multi(connections);
-    const CurlEasy easy(curl_easy_init());
+    const handles::CurlEasy easy(curl_easy_init());
     if (!easy || multi.get() == nullptr) {
-        throw HttpError("the HTTP client could not be initialised");
+        throw HttpError(not_initialised);
     }
     Collector collector;
     std::array<char, CURL_ERROR_SIZE> detail{};
-    const CurlList headers = header_list(request);
+    const handles::CurlList headers = header_list(request);
 
     CURL* handle = easy.get();
     set_option(handle, CURLOPT_CURLU, request.url.handle());

@@ -14,8 +14,8 @@ std::string lower_ascii(std::string text) {
     return text;
 }
 
-CurlUrlHandle new_url_handle() {
-    CurlUrlHandle handle(curl_url());
+handles::CurlUrlHandle new_url_handle() {
+    handles::CurlUrlHandle handle(curl_url());
     if (!handle) {
         throw HttpError("out of memory while reading an address");
     }
@@ -47,7 +47,7 @@ ParsedUrl& ParsedUrl::operator=(const ParsedUrl& other) {
 }
 
 ParsedUrl ParsedUrl::resolve(std::string_view reference) const {
-    CurlUrlHandle copy(curl_url_dup(handle_.get()));
+    handles::CurlUrlHandle copy(curl_url_dup(handle_.get()));
     if (!copy) {
         throw HttpError("out of memory while reading an address");
     }
@@ -64,7 +64,7 @@ std::optional<std::string> ParsedUrl::part(CURLUPart which, unsigned flags) cons
     if (curl_url_get(handle_.get(), which, &raw, flags) != CURLUE_OK) {
         return std::nullopt;
     }
-    const CurlString owned(raw);
+    const handles::CurlString owned(raw);
     return std::string(owned.get());
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/plugins/http/curl_handles.hpp"
+#include "handles/curl_handles.hpp"
 
 namespace till::framework::plugins::http {
 
@@ -35,10 +35,10 @@ public:
     CURLU* handle() { return handle_.get(); }
 
 private:
-    explicit ParsedUrl(CurlUrlHandle handle) : handle_(std::move(handle)) {}
+    explicit ParsedUrl(handles::CurlUrlHandle handle) : handle_(std::move(handle)) {}
     std::optional<std::string> part(CURLUPart which, unsigned flags = 0) const;
 
-    CurlUrlHandle handle_;
+    handles::CurlUrlHandle handle_;
 };
 
 } // namespace till::framework::plugins::http

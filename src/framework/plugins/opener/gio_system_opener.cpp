@@ -4,18 +4,18 @@
 
 #include <gio/gio.h>
 
+#include "handles/glib_handles.hpp"
+
 namespace till::framework::plugins::opener {
 
 namespace {
 
 std::optional<std::string> launch(const char* uri)
 {
-    GError* error = nullptr;
-    if (g_app_info_launch_default_for_uri(uri, nullptr, &error))
+    handles::GlibError error;
+    if (g_app_info_launch_default_for_uri(uri, nullptr, error.out()))
         return std::nullopt;
-    std::string message = error ? error->message : "cannot open " + std::string(uri);
-    g_clear_error(&error);
-    return message;
+    return error ? error->message : "cannot open " + std::string(uri);
 }
 
 } // namespace
@@ -25,12 +25,10 @@ std::optional<std::string> open_with_default_handler(const std::string& url) { r
 std::optional<std::string> reveal_in_folder(const std::string& path)
 {
     const auto folder = std::filesystem::path(path).parent_path();
-    gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, nullptr);
+    const handles::GlibString uri(g_filename_to_uri(folder.c_str(), nullptr, nullptr));
     if (!uri)
         return "cannot show " + path;
-    auto result = launch(uri);
-    g_free(uri);
-    return result;
+    return launch(uri.get());
 }
 
 } // namespace till::framework::plugins::opener

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 
 #include "framework/plugins/store/store_error.hpp"
+#include "handles/file_descriptor.hpp"
 
 namespace till::framework::plugins::store {
 namespace {
@@ -34,24 +34,6 @@ constexpr mode_t private_dir_mode = 0700;
     throw DamagedFileError(text);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    // Closes now so that a failure to close can be reported.
-    int close() { return ::close(std::exchange(fd_, -1)); }
-
-private:
-    int fd_;
-};
-
 void write_all(int fd, std::string_view contents, const std::filesystem::path& path) {
     while (!contents.empty()) {
         const ssize_t written = ::write(fd, contents.data(), contents.size());
@@ -66,7 +48,7 @@ void write_all(int fd, std::string_view contents, const std::filesystem::path& p
 }
 
 void sync_dir(const std::filesystem::path& dir) {
-    const FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const handles::FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) {
         ::fsync(fd.get());
     }
@@ -106,7 +88,7 @@ void create_missing_dirs(const std::filesystem::path& dir) {
 
 std::optional<std::string> read_private_file(const std::filesystem::path& file) {
     // O_NONBLOCK: a FIFO put in the file's place must not hold the reader forever.
-    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const handles::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT) {
             return std::nullopt;
@@ -140,7 +122,7 @@ std::optional<std::string> read_private_file(const std::filesystem::path& file) 
 void replace_private_file(const std::filesystem::path& file, std::string_view contents) {
     ensure_private_dir(file.parent_path());
     std::string temp_name = (file.parent_path() / (temporary_prefix(file) + "XXXXXX")).string();
-    FileDescriptor fd(::mkostemp(temp_name.data(), O_CLOEXEC));
+    handles::FileDescriptor fd(::mkostemp(temp_name.data(), O_CLOEXEC));
     if (fd.get() < 0) {
         fail("cannot create a temporary file beside", file, errno);
     }
@@ -182,7 +164,7 @@ void remove_leftover_temporaries(const std::filesystem::path& file) {
 
 bool create_private_file(const std::filesystem::path& file, std::string_view contents) {
     ensure_private_dir(file.parent_path());
-    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, private_file_mode));
+    handles::FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, private_file_mode));
     if (fd.get() < 0) {
         if (errno == EEXIST) {
             return false;

@@ -5,6 +5,8 @@
 #include <libsecret/secret.h>
 
 #include "framework/plugins/store/secret_keyring.hpp"
+#include "handles/glib_handles.hpp"
+#include "handles/unique_handle.hpp"
 
 namespace till::framework::plugins::store {
 namespace {
@@ -13,14 +15,7 @@ constexpr const char* application_attribute = "application";
 // A key is bytes, not text; the content type tells other keyring tools so.
 constexpr const char* key_content_type = "application/octet-stream";
 
-struct ErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-struct ValueUnref {
-    void operator()(SecretValue* value) const { secret_value_unref(value); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-using ValuePtr = std::unique_ptr<SecretValue, ValueUnref>;
+using ValuePtr = handles::UniqueHandle<SecretValue*, &secret_value_unref>;
 
 class SecretServiceKeyring final : public SecretKeyring {
 public:
@@ -33,10 +28,9 @@ public:
     }
 
     std::optional<SecretKey> find_key() override {
-        GError* raw_error = nullptr;
-        const ValuePtr value(secret_password_lookup_binary_sync(&schema_, nullptr, &raw_error, application_attribute,
+        handles::GlibError error;
+        const ValuePtr value(secret_password_lookup_binary_sync(&schema_, nullptr, error.out(), application_attribute,
                                                                 application_id_.c_str(), nullptr));
-        const ErrorPtr error(raw_error);
         if (error || !value) {
             return std::nullopt;
         }
@@ -51,11 +45,10 @@ public:
         const auto bytes = key.bytes();
         const ValuePtr value(secret_value_new(reinterpret_cast<const gchar*>(bytes.data()),
                                               static_cast<gssize>(bytes.size()), key_content_type));
-        GError* raw_error = nullptr;
+        handles::GlibError error;
         const gboolean kept =
             secret_password_store_binary_sync(&schema_, SECRET_COLLECTION_DEFAULT, label_.c_str(), value.get(), nullptr,
-                                              &raw_error, application_attribute, application_id_.c_str(), nullptr);
-        const ErrorPtr error(raw_error);
+                                              error.out(), application_attribute, application_id_.c_str(), nullptr);
         return kept != FALSE && !error;
     }
 

@@ -3,7 +3,6 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 
 #include <curl/curl.h>
 #include <openssl/pem.h>
@@ -12,6 +11,9 @@
 
 #include "framework/plugins/updater/https_address.hpp"
 #include "framework/plugins/updater/updater_error.hpp"
+#include "handles/curl_global.hpp"
+#include "handles/curl_handles.hpp"
+#include "handles/unique_handle.hpp"
 
 namespace till::framework::plugins::updater {
 
@@ -22,25 +24,8 @@ constexpr long connect_time_limit_seconds = 30;
 // A transfer that moves no byte for this long has stalled.
 constexpr long stall_time_limit_seconds = 60;
 
-struct CurlEasyDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct X509Deleter {
-    void operator()(X509* certificate) const { X509_free(certificate); }
-};
-struct BioDeleter {
-    void operator()(BIO* bio) const { BIO_free(bio); }
-};
-using X509Ptr = std::unique_ptr<X509, X509Deleter>;
-
-void initialise_curl_once()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            throw UpdaterError("the HTTPS library could not be initialised");
-    });
-}
+using X509Ptr = handles::UniqueHandle<X509*, &X509_free>;
+using Bio = handles::UniqueHandle<BIO*, &BIO_free>;
 
 bool is_redirect(long status)
 {
@@ -102,7 +87,8 @@ struct HttpsClient::ExtraTrust {
 
 HttpsClient::HttpsClient(const std::optional<std::filesystem::path>& extra_ca_file)
 {
-    initialise_curl_once();
+    if (!handles::ensure_curl_initialised())
+        throw UpdaterError("the HTTPS library could not be initialised");
     if (!extra_ca_file)
         return;
 
@@ -111,7 +97,7 @@ HttpsClient::HttpsClient(const std::optional<std::filesystem::path>& extra_ca_fi
     if (!file)
         throw unreadable;
     const std::string pem((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::unique_ptr<BIO, BioDeleter> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    const Bio bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
     auto trust = std::make_unique<ExtraTrust>();
     while (X509Ptr certificate{PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)})
         trust->certificates.push_back(std::move(certificate));
@@ -126,7 +112,7 @@ HttpsClient& HttpsClient::operator=(HttpsClient&&) noexcept = default;
 
 HttpsResponse HttpsClient::get(const std::string& address, const HttpsRequest& request) const
 {
-    const std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
+    const handles::CurlEasy curl(curl_easy_init());
     if (!curl)
         throw UpdaterError("could not fetch " + request.what + ": the HTTPS library failed to start a transfer");
     Transfer transfer{request, curl.get(), {}, false, nullptr};

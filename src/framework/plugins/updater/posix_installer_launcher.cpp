@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "framework/plugins/updater/updater_error.hpp"
+#include "handles/file_descriptor.hpp"
 
 extern char** environ;
 
@@ -54,35 +55,12 @@ private:
     bool kept_ = false;
 };
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closing can report a late write error, so it is checked where it matters.
-    int close()
-    {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
 void write_installer(const std::filesystem::path& file, std::span<const std::uint8_t> installer)
 {
     const auto failed = [&file](int error) {
         return UpdaterError("could not write the installer to " + file.string() + ": " + system_message(error));
     };
-    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    handles::FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (fd.get() < 0)
         throw failed(errno);
     for (auto rest = installer; !rest.empty();) {
@@ -95,7 +73,8 @@ void write_installer(const std::filesystem::path& file, std::span<const std::uin
     }
     if (::fchmod(fd.get(), S_IRUSR | S_IXUSR) != 0 || ::fsync(fd.get()) != 0)
         throw failed(errno);
-    // The file must be closed before it is run, or exec fails with "text file busy".
+    // The file must be closed before it is run, or exec fails with "text file busy";
+    // closing can report a late write error.
     if (fd.close() != 0)
         throw failed(errno);
 }

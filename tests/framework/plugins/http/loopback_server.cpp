@@ -5,7 +5,8 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
+
+#include "handles/file_descriptor.hpp"
 
 namespace till::framework::plugins::http::testing {
 namespace {
@@ -101,16 +102,15 @@ void LoopbackServer::release_slow_requests() {
 }
 
 int unused_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const handles::FileDescriptor socket(::socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (!socket || ::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         throw std::runtime_error("no free loopback port");
     }
-    ::close(fd);
     return ntohs(address.sin_port);
 }
 

@@ -9,6 +9,7 @@
 
 #include "framework/plugins/updater/updater.hpp"
 #include "framework/plugins/updater/updater_error.hpp"
+#include "handles/file_descriptor.hpp"
 #include "support/command_line.hpp"
 #include "support/minisign_key_pair.hpp"
 #include "support/scratch_directory.hpp"
@@ -42,20 +43,6 @@ bool wait_for_file(const std::filesystem::path& file)
     return false;
 }
 
-// A descriptor of the test process opened without close-on-exec: the installer must
-// not inherit it.
-class InheritableDescriptor {
-public:
-    explicit InheritableDescriptor(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_RDONLY)) {}
-    ~InheritableDescriptor() { ::close(fd_); }
-    InheritableDescriptor(const InheritableDescriptor&) = delete;
-    InheritableDescriptor& operator=(const InheritableDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // A feed and packages served over HTTPS on loopback, signed by keys minisign made.
 class UpdaterOverHttps : public testing::Test {
 protected:
@@ -68,7 +55,9 @@ protected:
     std::filesystem::path marker = scratch.path() / "installer-ran";
     std::filesystem::path go = scratch.path() / "go";
     std::filesystem::path leak_probe = scratch.path() / "leak-probe";
-    InheritableDescriptor leaked{(write_file(leak_probe, ""), leak_probe)};
+    // A descriptor of the test process opened without close-on-exec: the installer
+    // must not inherit it.
+    handles::FileDescriptor leaked{(write_file(leak_probe, ""), ::open(leak_probe.c_str(), O_RDONLY))};
 
     void SetUp() override { std::filesystem::create_directory(staging); }
 
