@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "framework/app_origin.hpp"
 #include "framework/core/plugin_args.hpp"
 #include "framework/plugin.hpp"
 
@@ -32,7 +33,7 @@ std::variant<WindowConfig, std::string> read_window_options(const nlohmann::json
     config.physical_pixels = true;
     config.title = context.config.product_name;
     config.url = string_arg(options, "url").value_or("index.html");
-    if (config.url.find("://") != std::string::npos && !config.url.starts_with("orvane://localhost/"))
+    if (config.url.find("://") != std::string::npos && !is_local_page(config.url))
         return invalid_argument(command, "url", "an address of the application");
     config.title = string_arg(options, "title").value_or(config.title);
     for (const auto& [key, target] : {std::pair{"width", &config.width}, std::pair{"height", &config.height}}) {

@@ -3,7 +3,7 @@
 #include <jsc/jsc.h>
 
 #include "framework/bridge.hpp"
-#include "framework/gtk/app_state.hpp"
+#include "framework/gtk/gtk_backend.hpp"
 
 namespace till::framework::gtk {
 
@@ -99,7 +99,7 @@ struct ReplyHandle {
 
 gboolean on_message(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
 {
-    auto& app = *static_cast<AppState*>(data);
+    auto& app = *static_cast<GtkBackend*>(data);
     WindowEntry* window = nullptr;
     for (auto& [label, entry] : app.windows)
         if (entry->content.get() == manager)
@@ -126,18 +126,18 @@ gboolean on_message(WebKitUserContentManager* manager, JSCValue* message, WebKit
     const char* page = webkit_web_view_get_uri(window->view);
     BridgeCall call{.text = text, .window_label = window->label, .page_address = page ? page : ""};
     g_free(text);
-    route_call(AppHandle(app.shared_from_this()), std::move(call), std::move(answer));
+    route_call(AppHandle(app.core.shared_from_this()), std::move(call), std::move(answer));
     return TRUE;
 }
 
 } // namespace
 
-WebKitUserContentManager* create_bridge(AppState& app)
+WebKitUserContentManager* create_bridge(GtkBackend& app)
 {
     WebKitUserContentManager* manager = webkit_user_content_manager_new();
     add_top_frame_script(manager, page_relay, nullptr);
     add_top_frame_script(manager, world_relay, bridge_world);
-    for (const auto& source : app.page_scripts)
+    for (const auto& source : app.core.page_scripts)
         add_top_frame_script(manager, source.c_str(), nullptr);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler_name, bridge_world);
     g_signal_connect(manager, "script-message-with-reply-received::host", G_CALLBACK(on_message), &app);
