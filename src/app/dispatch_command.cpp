@@ -12,6 +12,7 @@
 #include "commands/printer/printer_commands.hpp"
 #include "commands/records.hpp"
 #include "commands/time/time_offset.hpp"
+#include "framework/blocking_answer.hpp"
 #include "framework/task_runtime.hpp"
 
 namespace till::app {
@@ -56,38 +57,26 @@ void answer_inline(CommandRequest& request, Work&& work)
     }
 }
 
-// The outcome of blocking work: its value, its error text, or a crash of the task.
-struct Outcome {
-    bool ok = false;
-    json value;
-    std::string error;
-};
-
-// Hands `work` to the blocking pool and answers from a task worker once it is done.
 // A CommandError is the command's own error; any other exception is a crash of the
 // task, answered with the join-failure text; the host goes on either way.
+std::string task_failure(const std::string& name, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const commands::CommandError& failure) {
+        return failure.what();
+    } catch (const std::exception& failure) {
+        return "task " + name + " failed: " + failure.what();
+    } catch (...) {
+        return "task " + name + " failed";
+    }
+}
+
+// Hands `work` to the blocking pool, which answers the call once it is done.
 void answer_from_pool(std::shared_ptr<CommandRequest> request, std::function<json()> work)
 {
-    auto outcome = std::make_shared<Outcome>();
-    framework::TaskRuntime::shared().spawn_blocking(
-        [outcome, work = std::move(work), name = request->name] {
-            try {
-                outcome->value = work();
-                outcome->ok = true;
-            } catch (const commands::CommandError& error) {
-                outcome->error = error.what();
-            } catch (const std::exception& error) {
-                outcome->error = "task " + name + " failed: " + error.what();
-            } catch (...) {
-                outcome->error = "task " + name + " failed";
-            }
-        },
-        [outcome, request] {
-            if (outcome->ok)
-                request->reply.resolve(std::move(outcome->value));
-            else
-                request->reply.reject(std::move(outcome->error));
-        });
+    framework::answer_on_pool(std::move(request->reply), std::move(work),
+                              [name = request->name](std::exception_ptr error) { return task_failure(name, error); });
 }
 
 template <class T>
