@@ -80,7 +80,7 @@ void answer_from_pool(std::shared_ptr<CommandRequest> request, std::function<jso
 }
 
 template <class T>
-bool take(Argument<T>& argument, CommandRequest& request)
+bool take(framework::Argument<T>& argument, CommandRequest& request)
 {
     if (!argument.value)
         request.reply.reject(std::move(argument.error));
@@ -91,8 +91,7 @@ bool take(Argument<T>& argument, CommandRequest& request)
 // run their work on the blocking pool.
 void run_task(std::shared_ptr<CommandRequest> request, Command command)
 {
-    const std::string& name = request->name;
-    const json& args = request->args;
+    const framework::ArgumentReader args(request->args, host_command_texts(request->name));
     switch (command) {
     case Command::printers:
         answer_from_pool(request, [] { return json(commands::printers()); });
@@ -103,10 +102,10 @@ void run_task(std::shared_ptr<CommandRequest> request, Command command)
         answer_from_pool(request, [] { return json(commands::get_time_offset(time_server())); });
         break;
     case Command::print_pdf: {
-        auto device = lookup_argument<std::string>(name, "device", args, read_string);
+        auto device = args.text("device", "a string");
         if (!take(device, *request))
             return;
-        auto buffer = lookup_argument<std::vector<std::uint8_t>>(name, "buffer", args, read_byte_array);
+        auto buffer = args.bytes("buffer", "a sequence of bytes");
         if (!take(buffer, *request))
             return;
         answer_from_pool(request, [device = std::move(*device.value), buffer = std::move(*buffer.value)]() mutable {
@@ -116,10 +115,10 @@ void run_task(std::shared_ptr<CommandRequest> request, Command command)
         break;
     }
     case Command::generate_keno4min_pdf: {
-        auto ticket = lookup_argument<commands::Keno4MinTicket>(name, "ticket", args, commands::read_keno4min_ticket);
+        auto ticket = args.read<commands::Keno4MinTicket>("ticket", commands::read_keno4min_ticket);
         if (!take(ticket, *request))
             return;
-        auto settings = lookup_argument<commands::PdfSettings>(name, "settings", args, commands::read_pdf_settings);
+        auto settings = args.read<commands::PdfSettings>("settings", commands::read_pdf_settings);
         if (!take(settings, *request))
             return;
         answer_from_pool(request, [ticket = std::move(*ticket.value), settings = std::move(*settings.value)] {
@@ -139,15 +138,16 @@ bool dispatch_command(CommandRequest& request)
     const auto command = find_command(request.name);
     if (!command)
         return false;
+    const framework::ArgumentReader args(request.args, host_command_texts(request.name));
     switch (*command) {
     case Command::greet: {
-        auto name = lookup_argument<std::string>(request.name, "name", request.args, read_string);
+        auto name = args.text("name", "a string");
         if (take(name, request))
             request.reply.resolve(greeting(*name.value));
         break;
     }
     case Command::save_file_tmp: {
-        auto buffer = lookup_argument<std::vector<std::uint8_t>>(request.name, "buffer", request.args, read_byte_array);
+        auto buffer = args.bytes("buffer", "a sequence of bytes");
         if (take(buffer, request))
             answer_inline(request, [&] {
                 commands::save_file_tmp(*buffer.value);
