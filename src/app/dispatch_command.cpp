@@ -11,6 +11,7 @@
 #include "commands/pdf/generate_keno4min_pdf.hpp"
 #include "commands/printer/printer_commands.hpp"
 #include "commands/time/time_offset.hpp"
+#include "framework/blocking_answer.hpp"
 #include "framework/task_runtime.hpp"
 #include "keno/records.hpp"
 
@@ -56,42 +57,30 @@ void answer_inline(CommandRequest& request, Work&& work)
     }
 }
 
-// The outcome of blocking work: its value, its error text, or a crash of the task.
-struct Outcome {
-    bool ok = false;
-    json value;
-    std::string error;
-};
-
-// Hands `work` to the blocking pool and answers from a task worker once it is done.
 // A CommandError is the command's own error; any other exception is a crash of the
 // task, answered with the join-failure text; the host goes on either way.
+std::string task_failure(const std::string& name, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const commands::CommandError& failure) {
+        return failure.what();
+    } catch (const std::exception& failure) {
+        return "task " + name + " failed: " + failure.what();
+    } catch (...) {
+        return "task " + name + " failed";
+    }
+}
+
+// Hands `work` to the blocking pool, which answers the call once it is done.
 void answer_from_pool(std::shared_ptr<CommandRequest> request, std::function<json()> work)
 {
-    auto outcome = std::make_shared<Outcome>();
-    framework::TaskRuntime::shared().spawn_blocking(
-        [outcome, work = std::move(work), name = request->name] {
-            try {
-                outcome->value = work();
-                outcome->ok = true;
-            } catch (const commands::CommandError& error) {
-                outcome->error = error.what();
-            } catch (const std::exception& error) {
-                outcome->error = "task " + name + " failed: " + error.what();
-            } catch (...) {
-                outcome->error = "task " + name + " failed";
-            }
-        },
-        [outcome, request] {
-            if (outcome->ok)
-                request->reply.resolve(std::move(outcome->value));
-            else
-                request->reply.reject(std::move(outcome->error));
-        });
+    framework::answer_on_pool(std::move(request->reply), std::move(work),
+                              [name = request->name](std::exception_ptr error) { return task_failure(name, error); });
 }
 
 template <class T>
-bool take(Argument<T>& argument, CommandRequest& request)
+bool take(framework::Argument<T>& argument, CommandRequest& request)
 {
     if (!argument.value)
         request.reply.reject(std::move(argument.error));
@@ -102,8 +91,7 @@ bool take(Argument<T>& argument, CommandRequest& request)
 // run their work on the blocking pool.
 void run_task(std::shared_ptr<CommandRequest> request, Command command)
 {
-    const std::string& name = request->name;
-    const json& args = request->args;
+    const framework::ArgumentReader args(request->args, host_command_texts(request->name));
     switch (command) {
     case Command::printers:
         answer_from_pool(request, [] { return json(commands::printer::printers()); });
@@ -114,10 +102,10 @@ void run_task(std::shared_ptr<CommandRequest> request, Command command)
         answer_from_pool(request, [] { return json(commands::time::get_time_offset(time_server())); });
         break;
     case Command::print_pdf: {
-        auto device = lookup_argument<std::string>(name, "device", args, read_string);
+        auto device = args.text("device", "a string");
         if (!take(device, *request))
             return;
-        auto buffer = lookup_argument<std::vector<std::uint8_t>>(name, "buffer", args, read_byte_array);
+        auto buffer = args.bytes("buffer", "a sequence of bytes");
         if (!take(buffer, *request))
             return;
         answer_from_pool(request, [device = std::move(*device.value), buffer = std::move(*buffer.value)]() mutable {
@@ -127,10 +115,10 @@ void run_task(std::shared_ptr<CommandRequest> request, Command command)
         break;
     }
     case Command::generate_keno4min_pdf: {
-        auto ticket = lookup_argument<keno::Keno4MinTicket>(name, "ticket", args, keno::read_keno4min_ticket);
+        auto ticket = args.read<keno::Keno4MinTicket>("ticket", keno::read_keno4min_ticket);
         if (!take(ticket, *request))
             return;
-        auto settings = lookup_argument<keno::PdfSettings>(name, "settings", args, keno::read_pdf_settings);
+        auto settings = args.read<keno::PdfSettings>("settings", keno::read_pdf_settings);
         if (!take(settings, *request))
             return;
         answer_from_pool(request, [ticket = std::move(*ticket.value), settings = std::move(*settings.value)] {
@@ -150,15 +138,16 @@ bool dispatch_command(CommandRequest& request)
     const auto command = find_command(request.name);
     if (!command)
         return false;
+    const framework::ArgumentReader args(request.args, host_command_texts(request.name));
     switch (*command) {
     case Command::greet: {
-        auto name = lookup_argument<std::string>(request.name, "name", request.args, read_string);
+        auto name = args.text("name", "a string");
         if (take(name, request))
             request.reply.resolve(greeting(*name.value));
         break;
     }
     case Command::save_file_tmp: {
-        auto buffer = lookup_argument<std::vector<std::uint8_t>>(request.name, "buffer", request.args, read_byte_array);
+        auto buffer = args.bytes("buffer", "a sequence of bytes");
         if (take(buffer, request))
             answer_inline(request, [&] {
                 commands::files::save_file_tmp(*buffer.value);

@@ -17,6 +17,9 @@ using SetupHook = std::function<void(AppHandle)>; // throws to fail the setup
 using RunEventCallback = std::function<void(AppHandle, int exit_code)>;
 
 class App;
+class Backend;
+// Makes the platform's backend for the application whose state it reports to.
+using BackendFactory = std::function<std::unique_ptr<Backend>(AppState&)>;
 
 class AppBuilder {
 public:
@@ -24,7 +27,10 @@ public:
     AppBuilder& plugin(std::unique_ptr<Plugin> plugin);
     AppBuilder& invoke_handler(CommandHandler handler);
     // Initialises the core and registered plugins in order; throws std::runtime_error.
+    // The application runs on GTK and WebKitGTK.
     App build(AppContext context);
+    // The same on another backend.
+    App build(AppContext context, const BackendFactory& make_backend);
 
 private:
     SetupHook setup_;

@@ -43,7 +43,7 @@ struct WindowInfo {
 
 // The shared handle through which any code reaches the running application. Copies
 // share one state; the state lives as long as any copy. Main thread only, except
-// where a function says otherwise.
+// where a function says otherwise: a call from another thread ends the process.
 class AppHandle {
 public:
     explicit AppHandle(std::shared_ptr<AppState> state) : state_(std::move(state)) {}
@@ -82,7 +82,8 @@ public:
     // that listen for that label (or for any).
     void emit(const std::string& event, const nlohmann::json& payload, std::optional<std::string> target = std::nullopt) const;
 
-    // A script for the top frame of every application page opened from now on.
+    // A script for the top frame of every application page opened from now on; for
+    // plugins, as they initialise.
     void add_page_script(std::string source) const;
 
     // The registered plugin of that name, or none.

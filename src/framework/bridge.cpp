@@ -5,7 +5,10 @@
 
 namespace till::framework {
 
-bool is_local_page(std::string_view page_address) { return page_address.starts_with("orvane://localhost/"); }
+bool is_local_page(std::string_view page_address)
+{
+    return page_address.starts_with(app_origin) && page_address.substr(app_origin.size()).starts_with('/');
+}
 
 void route_call(AppHandle app, BridgeCall call, Reply reply)
 {

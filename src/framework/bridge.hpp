@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/app_handle.hpp"
+#include "framework/app_origin.hpp"
 #include "framework/reply.hpp"
 
 namespace till::framework {
@@ -18,7 +19,5 @@ struct BridgeCall {
 // Checks and hands one call to its plugin or to the host's command handler, on the
 // main thread. Every call is answered exactly once, through `reply`.
 void route_call(AppHandle app, BridgeCall call, Reply reply);
-
-bool is_local_page(std::string_view page_address);
 
 } // namespace till::framework

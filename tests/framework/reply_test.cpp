@@ -69,5 +69,25 @@ TEST(Reply, ADroppedReplyRejectsTheCall)
     EXPECT_EQ(delivered->value, "the host dropped this call without an answer");
 }
 
+TEST(Reply, OnlyTheFirstAnswerReachesThePage)
+{
+    int deliveries = 0;
+    std::optional<Delivery> delivered;
+    Reply reply([&](bool ok, json value) {
+        ++deliveries;
+        delivered = Delivery{ok, std::move(value), std::this_thread::get_id()};
+    });
+    std::thread([&reply] { reply.resolve(1); }).join();
+    reply.reject("too late");
+    reply.resolve(2);
+    EXPECT_FALSE(reply);
+    iterate_until(delivered);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    EXPECT_EQ(deliveries, 1);
+    EXPECT_TRUE(delivered->ok);
+    EXPECT_EQ(delivered->value, 1);
+}
+
 } // namespace
 } // namespace till::framework

@@ -39,18 +39,19 @@ private:
     // Application events share the event plugin's listeners under their own prefix.
     void register_listener(PluginCall& call)
     {
-        const auto event = string_arg(call.request.args, "event");
-        const auto handler = integer_arg(call.request.args, "handler");
+        const ArgumentReader arguments(call.request.args, argument_texts(call.command));
+        const auto event = arguments.text("event", "an event name");
+        const auto handler = arguments.integer("handler", "a callback id");
         if (!event || !handler)
-            return call.request.reply.reject(invalid_argument(call.command, !event ? "event" : "handler", !event ? "an event name" : "a callback id"));
+            return call.request.reply.reject(!event ? event.error : handler.error);
         call.request.reply.resolve(app_->listen("app://" + *event, call.request.window_label, std::nullopt, static_cast<int>(*handler)));
     }
 
     void remove_listener(PluginCall& call)
     {
-        const auto id = integer_arg(call.request.args, "id");
+        const auto id = ArgumentReader(call.request.args, argument_texts(call.command)).integer("id", "a listener id");
         if (!id)
-            return call.request.reply.reject(invalid_argument(call.command, "id", "a listener id"));
+            return call.request.reply.reject(id.error);
         app_->unlisten(static_cast<int>(*id));
         call.request.reply.resolve(nullptr);
     }

@@ -5,6 +5,12 @@ namespace till::framework::core {
 
 namespace {
 
+// The label of an event target {kind, label}.
+std::optional<std::string> window_label(const nlohmann::json& target)
+{
+    return ArgumentReader(target, argument_texts("")).text("label", "a window label").value;
+}
+
 // Events between pages, and the framework's own events (a window destroyed).
 class EventPlugin final : public Plugin {
 public:
@@ -15,23 +21,24 @@ public:
     {
         auto& request = call.request;
         const auto& args = request.args;
-        const auto event = string_arg(args, "event");
+        const ArgumentReader arguments(args, argument_texts(call.command));
+        const auto event = arguments.text("event", "a non-empty event name");
         if (!event || event->empty())
-            return request.reply.reject(invalid_argument(call.command, "event", "a non-empty event name"));
+            return request.reply.reject(arguments.refusal("event", "a non-empty event name"));
 
         if (call.command == "listen") {
-            const auto handler = integer_arg(args, "handler");
+            const auto handler = arguments.integer("handler", "a callback id");
             if (!handler)
-                return request.reply.reject(invalid_argument(call.command, "handler", "a callback id"));
+                return request.reply.reject(handler.error);
             std::optional<std::string> target;
             if (const auto t = args.find("target"); t != args.end() && t->is_object())
-                target = string_arg(*t, "label");
+                target = window_label(*t);
             return request.reply.resolve(app_->listen(*event, request.window_label, target, static_cast<int>(*handler)));
         }
         if (call.command == "unlisten") {
-            const auto id = integer_arg(args, "eventId");
+            const auto id = arguments.integer("eventId", "a listener id");
             if (!id)
-                return request.reply.reject(invalid_argument(call.command, "eventId", "a listener id"));
+                return request.reply.reject(id.error);
             app_->unlisten(static_cast<int>(*id));
             return request.reply.resolve(nullptr);
         }
@@ -42,9 +49,9 @@ public:
         }
         if (call.command == "emit_to") {
             const auto t = args.find("target");
-            const auto label = t != args.end() ? (t->is_string() ? std::optional(t->get<std::string>()) : string_arg(*t, "label")) : std::nullopt;
+            const auto label = t != args.end() ? (t->is_string() ? std::optional(t->get<std::string>()) : window_label(*t)) : std::nullopt;
             if (!label)
-                return request.reply.reject(invalid_argument(call.command, "target", "a window label"));
+                return request.reply.reject(arguments.refusal("target", "a window label"));
             app_->emit(*event, payload, label);
             return request.reply.resolve(nullptr);
         }

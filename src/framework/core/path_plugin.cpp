@@ -60,29 +60,30 @@ public:
         auto& request = call.request;
         const auto& args = request.args;
         const auto& command = call.command;
+        const ArgumentReader arguments(args, argument_texts(command));
         if (command == "resolve_directory") {
-            const auto directory = string_arg(args, "directory");
+            const auto directory = arguments.text("directory", "the name of a known folder");
             const auto base = directory ? base_directory(*directory, identifier_) : std::nullopt;
             if (!base)
-                return request.reply.reject(invalid_argument(command, "directory", "the name of a known folder"));
-            const auto rest = string_arg(args, "path");
+                return request.reply.reject(arguments.refusal("directory", "the name of a known folder"));
+            const auto rest = arguments.text("path", "a path");
             return request.reply.resolve((rest ? (*base / *rest) : *base).lexically_normal().string());
         }
         if (command == "resolve" || command == "join") {
             const auto paths = args.find("paths");
             if (paths == args.end() || !paths->is_array())
-                return request.reply.reject(invalid_argument(command, "paths", "a list of paths"));
+                return request.reply.reject(arguments.refusal("paths", "a list of paths"));
             fs::path joined = command == "resolve" ? fs::current_path() : fs::path();
             for (const auto& part : *paths) {
                 if (!part.is_string())
-                    return request.reply.reject(invalid_argument(command, "paths", "a list of paths"));
+                    return request.reply.reject(arguments.refusal("paths", "a list of paths"));
                 joined /= part.get<std::string>();
             }
             return request.reply.resolve(joined.lexically_normal().string());
         }
-        const auto path = string_arg(args, "path");
+        const auto path = arguments.text("path", "a path");
         if (!path)
-            return request.reply.reject(invalid_argument(command, "path", "a path"));
+            return request.reply.reject(path.error);
         const fs::path p(*path);
         if (command == "normalize")
             return request.reply.resolve(p.lexically_normal().string());
@@ -94,7 +95,7 @@ public:
         }
         if (command == "basename") {
             std::string base = p.filename().string();
-            if (const auto ext = string_arg(args, "ext"); ext && base.ends_with(*ext))
+            if (const auto ext = arguments.text("ext", "an extension"); ext && base.ends_with(*ext))
                 base.resize(base.size() - ext->size());
             return request.reply.resolve(base);
         }

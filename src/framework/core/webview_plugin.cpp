@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "framework/app_origin.hpp"
 #include "framework/core/plugin_args.hpp"
 #include "framework/plugin.hpp"
 
@@ -23,35 +24,35 @@ bool valid_label(std::string_view label)
 // full screen and parent. Page script cannot change them afterwards.
 std::variant<WindowConfig, std::string> read_window_options(const nlohmann::json& options, const AppContext& context)
 {
-    constexpr auto command = "create_webview_window";
-    const auto label = string_arg(options, "label");
+    const ArgumentReader arguments(options, argument_texts("create_webview_window"));
+    const auto label = arguments.text("label", "a label of ASCII letters, digits, '-', '/', ':' and '_'");
     if (!label || !valid_label(*label))
-        return invalid_argument(command, "label", "a label of ASCII letters, digits, '-', '/', ':' and '_'");
+        return arguments.refusal("label", "a label of ASCII letters, digits, '-', '/', ':' and '_'");
     WindowConfig config;
     config.label = *label;
     config.physical_pixels = true;
     config.title = context.config.product_name;
-    config.url = string_arg(options, "url").value_or("index.html");
-    if (config.url.find("://") != std::string::npos && !config.url.starts_with("orvane://localhost/"))
-        return invalid_argument(command, "url", "an address of the application");
-    config.title = string_arg(options, "title").value_or(config.title);
+    config.url = arguments.text("url", "an address of the application").value.value_or("index.html");
+    if (config.url.find("://") != std::string::npos && !is_local_page(config.url))
+        return arguments.refusal("url", "an address of the application");
+    config.title = arguments.text("title", "a title").value.value_or(config.title);
     for (const auto& [key, target] : {std::pair{"width", &config.width}, std::pair{"height", &config.height}}) {
         if (auto value = options.find(key); value != options.end() && !value->is_null()) {
             if (!value->is_number() || value->get<double>() < 1 || value->get<double>() > 65535)
-                return invalid_argument(command, key, "a size in pixels");
+                return arguments.refusal(key, "a size in pixels");
             *target = static_cast<int>(value->get<double>());
         }
     }
     for (const auto& [key, target] : {std::pair{"x", &config.x}, std::pair{"y", &config.y}}) {
         if (auto value = options.find(key); value != options.end() && !value->is_null()) {
             if (!value->is_number())
-                return invalid_argument(command, key, "a position in pixels");
+                return arguments.refusal(key, "a position in pixels");
             *target = static_cast<int>(value->get<double>());
         }
     }
-    config.focus = bool_arg(options, "focus").value_or(true);
-    config.fullscreen = bool_arg(options, "fullscreen").value_or(false);
-    config.parent = string_arg(options, "parent");
+    config.focus = arguments.boolean("focus", "true or false").value.value_or(true);
+    config.fullscreen = arguments.boolean("fullscreen", "true or false").value.value_or(false);
+    config.parent = arguments.text("parent", "a window label").value;
     return config;
 }
 
@@ -63,11 +64,12 @@ public:
     void handle(PluginCall call) override
     {
         auto& request = call.request;
-        const std::string label = string_arg(request.args, "label").value_or(request.window_label);
+        const ArgumentReader arguments(request.args, argument_texts(call.command));
+        const std::string label = arguments.text("label", "a window label").value.value_or(request.window_label);
         if (call.command == "create_webview_window") {
             const auto options = request.args.find("options");
             if (options == request.args.end() || !options->is_object())
-                return request.reply.reject(invalid_argument(call.command, "options", "an object"));
+                return request.reply.reject(arguments.refusal("options", "an object"));
             auto config = read_window_options(*options, app_->context());
             if (auto* error = std::get_if<std::string>(&config))
                 return request.reply.reject(*error);

@@ -25,7 +25,7 @@ public:
     void handle(PluginCall call) override
     {
         auto& request = call.request;
-        const std::string label = string_arg(request.args, "label").value_or(request.window_label);
+        const std::string label = ArgumentReader(request.args, argument_texts(call.command)).text("label", "a window label").value.value_or(request.window_label);
         const std::string& command = call.command;
 
         if (command == "get_all_windows")

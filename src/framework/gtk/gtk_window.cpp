@@ -1,21 +1,9 @@
-#include <stdexcept>
-
-#include "framework/bridge.hpp"
-#include "framework/gtk/app_state.hpp"
+#include "framework/gtk/gtk_backend.hpp"
 #include "handles/glib_handles.hpp"
 
 namespace till::framework::gtk {
 
 namespace {
-
-void emit_event(WindowEntry& entry, WindowEventKind kind)
-{
-    const WindowEvent event{kind};
-    // A handler may add handlers; iterate over what was there when the event came.
-    const auto handlers = entry.handlers;
-    for (const auto& handler : handlers)
-        handler(event);
-}
 
 void set_icon(GtkWindow* window, const WindowIcon& icon)
 {
@@ -91,43 +79,32 @@ void fullscreen_where_placed(GtkWindow* window, const WindowConfig& config)
 }
 
 struct WindowContext {
-    AppState* app;
+    GtkBackend* app;
     std::string label;
 };
 
-void drop_listeners(AppState& app, const std::string& owner)
-{
-    std::erase_if(app.listeners, [&](const auto& listener) { return listener.second.owner == owner; });
-}
-
-// A new document in the view: what the last one listened for goes with it, and host
-// events reach the new one only when it is an application page, which registers its own.
+// A new document in the view: host events reach it only when it is an application
+// page, which registers its own.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
 {
     if (event != WEBKIT_LOAD_COMMITTED)
         return;
     const auto* context = static_cast<WindowContext*>(data);
-    AppState& app = *context->app;
-    WindowEntry* entry = app.find_window(context->label);
-    if (!entry)
-        return;
     const char* address = webkit_web_view_get_uri(view);
-    ++entry->page;
-    entry->app_page = address && is_local_page(address);
-    drop_listeners(app, context->label);
+    context->app->core.page_committed(context->label, address ? address : "");
+}
+
+gboolean report_event(WindowContext* context, WindowEventKind kind)
+{
+    context->app->core.window_event(context->label, kind);
+    return FALSE; // nothing vetoes a close
 }
 
 void delete_window_context(gpointer data, GClosure*) { delete static_cast<WindowContext*>(data); }
 
-} // namespace
-
-WindowEntry& create_window(AppState& app, const WindowConfig& requested)
+void open_window(GtkBackend& app, const WindowConfig& requested)
 {
     const WindowConfig config = in_logical_pixels(requested);
-    if (config.label.empty())
-        throw std::runtime_error("a window needs a label");
-    if (app.find_window(config.label))
-        throw std::runtime_error("a window with the label `" + config.label + "` already exists");
 
     auto entry = std::make_unique<WindowEntry>();
     entry->label = config.label;
@@ -153,33 +130,26 @@ WindowEntry& create_window(AppState& app, const WindowConfig& requested)
     entry->view = view;
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
-    g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                         emit_event(*static_cast<WindowEntry*>(data), WindowEventKind::close_requested);
-                         return FALSE; // nothing vetoes a close
-                     }),
-                     entry.get());
-    g_signal_connect(window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                         emit_event(*static_cast<WindowEntry*>(data), WindowEventKind::focus_changed);
-                         return FALSE;
-                     }),
-                     entry.get());
+    g_signal_connect_data(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                              return report_event(static_cast<WindowContext*>(data), WindowEventKind::close_requested);
+                          }),
+                          new WindowContext{&app, config.label}, delete_window_context, G_CONNECT_DEFAULT);
+    g_signal_connect_data(window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                              return report_event(static_cast<WindowContext*>(data), WindowEventKind::focus_changed);
+                          }),
+                          new WindowContext{&app, config.label}, delete_window_context, G_CONNECT_DEFAULT);
 
     g_signal_connect_data(view, "load-changed", G_CALLBACK(on_load_changed), new WindowContext{&app, config.label}, delete_window_context,
                           G_CONNECT_DEFAULT);
     g_signal_connect_data(
         window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
             auto* context = static_cast<WindowContext*>(data);
-            AppState& state = *context->app;
-            if (auto it = state.windows.find(context->label); it != state.windows.end()) {
-                emit_event(*it->second, WindowEventKind::destroyed);
-                state.windows.erase(it);
-            }
-            drop_listeners(state, context->label);
-            AppHandle(state.shared_from_this()).emit(window_destroyed_event, nlohmann::json(context->label), context->label);
+            // The framework hears of it while the entry still stands.
+            context->app->core.window_destroyed(context->label);
+            context->app->windows.erase(context->label);
         }),
         new WindowContext{&app, config.label}, delete_window_context, G_CONNECT_DEFAULT);
 
-    WindowEntry& result = *entry;
     app.windows.emplace(config.label, std::move(entry));
 
     webkit_web_view_load_uri(view, page_address(config.url).c_str());
@@ -189,7 +159,10 @@ WindowEntry& create_window(AppState& app, const WindowConfig& requested)
         gtk_widget_show_all(window);
     if (config.focus && config.visible)
         gtk_window_present(GTK_WINDOW(window));
-    return result;
 }
+
+} // namespace
+
+void GtkBackend::create_window(const WindowConfig& config) { open_window(*this, config); }
 
 } // namespace till::framework::gtk

@@ -1,10 +1,10 @@
 #include <cmath>
 
-#include "framework/gtk/app_state.hpp"
+#include "framework/gtk/gtk_backend.hpp"
 
-namespace till::framework {
+namespace till::framework::gtk {
 
-GdkRectangle gtk::physical_area(GdkMonitor* monitor)
+GdkRectangle physical_area(GdkMonitor* monitor)
 {
     GdkRectangle area;
     gdk_monitor_get_geometry(monitor, &area);
@@ -16,7 +16,7 @@ namespace {
 
 MonitorInfo describe(GdkMonitor* monitor)
 {
-    const GdkRectangle area = gtk::physical_area(monitor);
+    const GdkRectangle area = physical_area(monitor);
     const char* model = gdk_monitor_get_model(monitor);
     return MonitorInfo{.name = model ? model : "",
                        .x = area.x,
@@ -28,7 +28,7 @@ MonitorInfo describe(GdkMonitor* monitor)
 
 } // namespace
 
-std::vector<MonitorInfo> AppHandle::monitors() const
+std::vector<MonitorInfo> GtkBackend::monitors() const
 {
     std::vector<MonitorInfo> result;
     GdkDisplay* display = gdk_display_get_default();
@@ -40,9 +40,9 @@ std::vector<MonitorInfo> AppHandle::monitors() const
     return result;
 }
 
-std::optional<MonitorInfo> AppHandle::monitor_of(std::string_view label) const
+std::optional<MonitorInfo> GtkBackend::monitor_of(std::string_view label) const
 {
-    auto* entry = state_->find_window(label);
+    auto* entry = find_window(label);
     if (!entry)
         return std::nullopt;
     GdkWindow* surface = gtk_widget_get_window(entry->window);
@@ -55,11 +55,11 @@ std::optional<MonitorInfo> AppHandle::monitor_of(std::string_view label) const
     return describe(monitor);
 }
 
-std::optional<WindowInfo> AppHandle::window_info(std::string_view label) const
+WindowInfo GtkBackend::window_info(std::string_view label) const
 {
-    auto* entry = state_->find_window(label);
+    auto* entry = find_window(label);
     if (!entry)
-        return std::nullopt;
+        return {};
     GtkWindow* window = GTK_WINDOW(entry->window);
     WindowInfo info;
     info.label = entry->label;
@@ -77,9 +77,9 @@ std::optional<WindowInfo> AppHandle::window_info(std::string_view label) const
     return info;
 }
 
-void AppHandle::toggle_maximize(std::string_view label) const
+void GtkBackend::toggle_maximize(std::string_view label)
 {
-    if (auto* entry = state_->find_window(label)) {
+    if (auto* entry = find_window(label)) {
         GtkWindow* window = GTK_WINDOW(entry->window);
         if (gtk_window_is_maximized(window))
             gtk_window_unmaximize(window);
@@ -88,68 +88,26 @@ void AppHandle::toggle_maximize(std::string_view label) const
     }
 }
 
-void AppHandle::toggle_devtools(std::string_view label) const
+void GtkBackend::toggle_devtools(std::string_view label)
 {
-    if (auto* entry = state_->find_window(label)) {
+    if (auto* entry = find_window(label)) {
         WebKitSettings* settings = webkit_web_view_get_settings(entry->view);
         webkit_settings_set_enable_developer_extras(settings, TRUE);
         webkit_web_inspector_show(webkit_web_view_get_inspector(entry->view));
     }
 }
 
-int AppHandle::listen(const std::string& event, const std::string& owner, std::optional<std::string> target, int callback) const
+// Hands one event to a listener's page through the bridge's own script world.
+void GtkBackend::deliver_to_page(std::string_view label, int callback, const nlohmann::json& event)
 {
-    const int id = state_->next_listener++;
-    state_->listeners.emplace(id, AppState::Listener{event, owner, std::move(target), callback});
-    return id;
-}
-
-void AppHandle::unlisten(int listener) const { state_->listeners.erase(listener); }
-
-namespace gtk {
-
-// Hands one event to a listener's page through the bridge's own script world. The
-// event is a DOM event that any script of the document could hear, so it goes only
-// into the application's own pages.
-void deliver_event(WindowEntry& window, int callback, const nlohmann::json& event)
-{
-    if (!window.app_page)
+    auto* window = find_window(label);
+    if (!window)
         return;
     const nlohmann::json message{{"callback", callback}, {"payload", event}};
     const std::string detail = nlohmann::json(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)).dump();
     const std::string script = "document.dispatchEvent(new CustomEvent('orvane-host-event', { detail: " + detail + " }));";
-    webkit_web_view_evaluate_javascript(window.view, script.c_str(), static_cast<gssize>(script.size()), bridge_world, nullptr, nullptr,
+    webkit_web_view_evaluate_javascript(window->view, script.c_str(), static_cast<gssize>(script.size()), bridge_world, nullptr, nullptr,
                                         nullptr, nullptr);
 }
 
-} // namespace gtk
-
-PageCallback AppHandle::page_callback(std::string label, int id) const
-{
-    const auto* window = state_->find_window(label);
-    return PageCallback{.window_label = std::move(label), .page = window ? window->page : 0, .id = id};
-}
-
-void AppHandle::call_back(const PageCallback& callback, const nlohmann::json& payload) const
-{
-    if (auto* window = state_->find_window(callback.window_label); window && window->page == callback.page)
-        gtk::deliver_event(*window, callback.id, payload);
-}
-
-void AppHandle::emit(const std::string& event, const nlohmann::json& payload, std::optional<std::string> target) const
-{
-    const nlohmann::json message{{"event", event}, {"payload", payload}};
-    for (const auto& [id, listener] : state_->listeners) {
-        if (listener.event != event)
-            continue;
-        if (target && listener.target && *listener.target != *target)
-            continue;
-        if (auto* window = state_->find_window(listener.owner)) {
-            nlohmann::json delivered = message;
-            delivered["id"] = id;
-            gtk::deliver_event(*window, listener.callback, delivered);
-        }
-    }
-}
-
-} // namespace till::framework
+} // namespace till::framework::gtk

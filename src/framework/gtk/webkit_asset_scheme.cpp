@@ -3,7 +3,7 @@
 #include <libsoup/soup.h>
 
 #include "framework/assets/serve_asset.hpp"
-#include "framework/gtk/app_state.hpp"
+#include "framework/gtk/gtk_backend.hpp"
 #include "handles/glib_handles.hpp"
 
 namespace till::framework::gtk {
@@ -31,12 +31,12 @@ void answer(WebKitURISchemeRequest* request, assets::AssetAnswer asset)
 
 } // namespace
 
-void register_asset_scheme(AppState& app, WebKitWebContext* context)
+void register_asset_scheme(GtkBackend& app, WebKitWebContext* context)
 {
     webkit_web_context_register_uri_scheme(
         context, app_scheme,
         [](WebKitURISchemeRequest* request, gpointer data) {
-            const auto& state = *static_cast<AppState*>(data);
+            const auto& state = *static_cast<GtkBackend*>(data);
             const char* address = webkit_uri_scheme_request_get_uri(request);
             auto asset = state.context.assets ? assets::serve_asset(*state.context.assets, address, app_origin) : std::nullopt;
             if (!asset) {

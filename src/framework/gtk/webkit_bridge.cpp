@@ -3,7 +3,7 @@
 #include <jsc/jsc.h>
 
 #include "framework/bridge.hpp"
-#include "framework/gtk/app_state.hpp"
+#include "framework/gtk/gtk_backend.hpp"
 #include "handles/glib_handles.hpp"
 #include "handles/unique_handle.hpp"
 
@@ -101,7 +101,7 @@ struct ReplyHandle {
 
 gboolean on_message(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
 {
-    auto& app = *static_cast<AppState*>(data);
+    auto& app = *static_cast<GtkBackend*>(data);
     WindowEntry* window = nullptr;
     for (auto& [label, entry] : app.windows)
         if (entry->content.get() == manager)
@@ -127,19 +127,19 @@ gboolean on_message(WebKitUserContentManager* manager, JSCValue* message, WebKit
     const handles::GlibString text(jsc_value_to_string(message));
     const char* page = webkit_web_view_get_uri(window->view);
     BridgeCall call{.text = text.get(), .window_label = window->label, .page_address = page ? page : ""};
-    route_call(AppHandle(app.shared_from_this()), std::move(call), std::move(answer));
+    route_call(AppHandle(app.core.shared_from_this()), std::move(call), std::move(answer));
     return TRUE;
 }
 
 } // namespace
 
-handles::GObjectPtr<WebKitUserContentManager> create_bridge(AppState& app)
+handles::GObjectPtr<WebKitUserContentManager> create_bridge(GtkBackend& app)
 {
     auto owned = handles::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     WebKitUserContentManager* manager = owned.get();
     add_top_frame_script(manager, page_relay, nullptr);
     add_top_frame_script(manager, world_relay, bridge_world);
-    for (const auto& source : app.page_scripts)
+    for (const auto& source : app.core.page_scripts)
         add_top_frame_script(manager, source.c_str(), nullptr);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler_name, bridge_world);
     g_signal_connect(manager, "script-message-with-reply-received::host", G_CALLBACK(on_message), &app);

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "framework/gtk/app_state.hpp"
+#include "framework/gtk/gtk_backend.hpp"
 #include "handles/glib_handles.hpp"
 
 namespace till::framework::gtk {
@@ -15,7 +15,7 @@ std::string per_user_folder(const char* base, const std::string& identifier)
 
 } // namespace
 
-void create_web_context(AppState& app)
+void create_web_context(GtkBackend& app)
 {
     const std::string& identifier = app.context.config.identifier;
     // The web view's profile is kept under the application's identifier.

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/command_arguments.hpp"
 #include "framework/plugins/http/http_error.hpp"
 
 namespace till::framework::plugins::http {
@@ -24,20 +25,9 @@ bool is_field_value(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-const nlohmann::json& field(const nlohmann::json& object, const char* name) {
-    const auto found = object.find(name);
-    if (found == object.end()) {
-        throw HttpError(std::string("clientConfig.") + name + " is missing");
-    }
-    return *found;
-}
-
-std::string text_field(const nlohmann::json& object, const char* name) {
-    const auto& value = field(object, name);
-    if (!value.is_string()) {
-        throw HttpError(std::string("clientConfig.") + name + " must be a text");
-    }
-    return value.get<std::string>();
+template <class T>
+T take(framework::Argument<T> argument) {
+    return framework::value_or_throw<HttpError>(std::move(argument));
 }
 
 HeaderList read_headers(const nlohmann::json& headers) {
@@ -62,36 +52,6 @@ HeaderList read_headers(const nlohmann::json& headers) {
     return result;
 }
 
-std::optional<std::vector<std::uint8_t>> read_body(const nlohmann::json& config) {
-    const auto found = config.find("data");
-    if (found == config.end() || found->is_null()) {
-        return std::nullopt;
-    }
-    if (!found->is_array()) {
-        throw HttpError("clientConfig.data must be a list of bytes or null");
-    }
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(found->size());
-    for (const auto& byte : *found) {
-        if (!byte.is_number_integer() || byte.get<std::int64_t>() < 0 || byte.get<std::int64_t>() > 255) {
-            throw HttpError("clientConfig.data must hold numbers from 0 to 255");
-        }
-        bytes.push_back(byte.get<std::uint8_t>());
-    }
-    return bytes;
-}
-
-std::optional<std::chrono::milliseconds> read_connect_timeout(const nlohmann::json& config) {
-    const auto found = config.find("connectTimeout");
-    if (found == config.end() || found->is_null()) {
-        return std::nullopt;
-    }
-    if (!found->is_number_integer() || found->get<std::int64_t>() < 0) {
-        throw HttpError("clientConfig.connectTimeout must be a whole number of milliseconds");
-    }
-    return std::chrono::milliseconds(found->get<std::int64_t>());
-}
-
 } // namespace
 
 bool same_header_name(std::string_view a, std::string_view b) {
@@ -106,15 +66,21 @@ FetchRequest read_fetch_request(const nlohmann::json& client_config) {
     if (!client_config.is_object()) {
         throw HttpError("clientConfig must be an object");
     }
+    const framework::ArgumentReader config(client_config, framework::named_argument_texts("clientConfig."));
     FetchRequest request;
-    request.method = text_field(client_config, "method");
+    request.method = take(config.text("method", "a text"));
     if (!is_token(request.method)) {
         throw HttpError("invalid HTTP method: " + request.method);
     }
-    request.url = text_field(client_config, "url");
-    request.headers = read_headers(field(client_config, "headers"));
-    request.body = read_body(client_config);
-    request.connect_timeout = read_connect_timeout(client_config);
+    request.url = take(config.text("url", "a text"));
+    request.headers = read_headers(take(config.value("headers")));
+    if (config.has("data")) {
+        request.body = take(config.bytes("data", "a list of bytes or null"));
+    }
+    if (config.has("connectTimeout")) {
+        request.connect_timeout =
+            std::chrono::milliseconds(take(config.integer("connectTimeout", "a whole number of milliseconds", 0)));
+    }
     return request;
 }
 

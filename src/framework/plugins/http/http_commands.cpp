@@ -5,19 +5,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/command_arguments.hpp"
 #include "framework/plugins/http/fetch_request.hpp"
 #include "framework/plugins/http/http_error.hpp"
 
 namespace till::framework::plugins::http {
 namespace {
 
+framework::ArgumentReader reader(const nlohmann::json& args) {
+    return framework::ArgumentReader(args, framework::named_argument_texts("the argument "));
+}
+
+// An absent id is not an id either.
 ResourceId rid_of(const nlohmann::json& args) {
-    const auto found = args.is_object() ? args.find("rid") : args.end();
-    if (!args.is_object() || found == args.end() || !found->is_number_integer() || found->get<std::int64_t>() < 0 ||
-        found->get<std::int64_t>() > std::numeric_limits<ResourceId>::max()) {
-        throw HttpError("the argument rid must be a resource id");
+    const auto arguments = reader(args);
+    const auto rid = arguments.integer("rid", "a resource id", 0, std::numeric_limits<ResourceId>::max());
+    if (!rid) {
+        throw HttpError(arguments.refusal("rid", "a resource id"));
     }
-    return found->get<ResourceId>();
+    return static_cast<ResourceId>(*rid);
 }
 
 nlohmann::json headers_json(const HeaderList& headers) {
@@ -33,11 +39,8 @@ nlohmann::json headers_json(const HeaderList& headers) {
 nlohmann::json run_http_command(HttpClient& client, const UrlScope& scope, std::string_view command,
                                 const nlohmann::json& args) {
     if (command == "fetch") {
-        const auto config = args.is_object() ? args.find("clientConfig") : args.end();
-        if (!args.is_object() || config == args.end()) {
-            throw HttpError("the argument clientConfig is missing");
-        }
-        return client.fetch(read_fetch_request(*config), scope);
+        const auto config = framework::value_or_throw<HttpError>(reader(args).value("clientConfig"));
+        return client.fetch(read_fetch_request(config), scope);
     }
     if (command == "fetch_send") {
         const auto response = client.send(rid_of(args));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "framework/core/plugin_args.hpp"
 #include "framework/plugins/opener/system_opener.hpp"
 
 namespace till::framework::plugins::opener {
@@ -37,14 +38,6 @@ bool in_scope(const UrlScope* scope, const std::string& url)
     return false;
 }
 
-std::optional<std::string> text_argument(const nlohmann::json& args, const char* key)
-{
-    const auto it = args.find(key);
-    if (it == args.end() || !it->is_string())
-        return std::nullopt;
-    return it->get<std::string>();
-}
-
 class OpenerPlugin final : public Plugin {
 public:
     std::string_view name() const override { return "opener"; }
@@ -53,11 +46,11 @@ public:
     void handle(PluginCall call) override
     {
         auto& reply = call.request.reply;
-        const auto& args = call.request.args;
+        const ArgumentReader args(call.request.args, core::argument_texts(call.command));
         if (call.command == "open_url") {
-            const auto url = text_argument(args, "url");
+            const auto url = args.text("url", "a string");
             if (!url) {
-                reply.reject("invalid args `url` for command `open_url`: expected a string");
+                reply.reject(url.error);
             } else if (!in_scope(call.scope, *url)) {
                 reply.reject("Not allowed to open url " + *url);
             } else if (auto error = open_with_default_handler(*url)) {
@@ -66,9 +59,9 @@ public:
                 reply.resolve(nullptr);
             }
         } else if (call.command == "reveal_item_in_dir") {
-            const auto path = text_argument(args, "path");
+            const auto path = args.text("path", "an absolute path");
             if (!path || !std::filesystem::path(*path).is_absolute()) {
-                reply.reject("invalid args `path` for command `reveal_item_in_dir`: expected an absolute path");
+                reply.reject(args.refusal("path", "an absolute path"));
             } else if (auto error = reveal_in_folder(*path)) {
                 reply.reject(*error);
             } else {

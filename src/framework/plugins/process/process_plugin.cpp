@@ -1,5 +1,7 @@
 #include "framework/plugins/process/process_plugin.hpp"
 
+#include "framework/core/plugin_args.hpp"
+
 namespace till::framework::plugins::process {
 
 namespace {
@@ -13,14 +15,15 @@ public:
     {
         auto& reply = call.request.reply;
         if (call.command == "exit") {
-            const auto& args = call.request.args;
-            const auto code = args.find("code");
-            if (code != args.end() && !code->is_number_integer()) {
-                reply.reject("invalid args `code` for command `exit`: expected an integer");
+            const ArgumentReader args(call.request.args, core::argument_texts(call.command));
+            // Without a code the exit is a success; null is a code, and not an integer.
+            const auto code = args.value("code") ? args.integer("code", "an integer") : Argument<std::int64_t>{0, {}};
+            if (!code) {
+                reply.reject(code.error);
                 return;
             }
             reply.resolve(nullptr);
-            app_->exit(code == args.end() ? 0 : static_cast<int>(code->get<std::int64_t>()));
+            app_->exit(static_cast<int>(*code));
         } else if (call.command == "restart") {
             reply.resolve(nullptr);
             app_->restart();

@@ -8,35 +8,29 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/command_arguments.hpp"
 #include "framework/plugins/store/store_error.hpp"
 #include "framework/plugins/store/store_options.hpp"
 
 namespace till::framework::plugins::store {
 namespace {
 
-const nlohmann::json& argument(const nlohmann::json& args, const char* name) {
-    const auto found = args.is_object() ? args.find(name) : args.end();
-    if (!args.is_object() || found == args.end()) {
-        throw StoreError(std::string("the argument ") + name + " is missing");
-    }
-    return *found;
+template <class T>
+T take(framework::Argument<T> argument) {
+    return framework::value_or_throw<StoreError>(std::move(argument));
 }
 
-std::string text_argument(const nlohmann::json& args, const char* name) {
-    const auto& value = argument(args, name);
-    if (!value.is_string()) {
-        throw StoreError(std::string("the argument ") + name + " must be a text");
-    }
-    return value.get<std::string>();
+framework::ArgumentReader reader(const nlohmann::json& args) {
+    return framework::ArgumentReader(args, framework::named_argument_texts("the argument "));
 }
+
+nlohmann::json argument(const nlohmann::json& args, const char* name) { return take(reader(args).value(name)); }
+
+std::string text_argument(const nlohmann::json& args, const char* name) { return take(reader(args).text(name, "a text")); }
 
 std::shared_ptr<Store> store_of(const StoreRegistry& registry, const nlohmann::json& args) {
-    const auto& rid = argument(args, "rid");
-    if (!rid.is_number_integer() || rid.get<std::int64_t>() < 0 ||
-        rid.get<std::int64_t>() > std::numeric_limits<ResourceId>::max()) {
-        throw StoreError("the argument rid must be a resource id");
-    }
-    return registry.store(rid.get<ResourceId>());
+    return registry.store(
+        static_cast<ResourceId>(take(reader(args).integer("rid", "a resource id", 0, std::numeric_limits<ResourceId>::max()))));
 }
 
 nlohmann::json options_of(const nlohmann::json& args) {

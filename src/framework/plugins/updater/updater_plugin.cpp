@@ -95,10 +95,11 @@ public:
                 return describe(rid, *update);
             });
         }
-        const auto rid = core::integer_arg(request.args, "rid");
+        const ArgumentReader arguments(request.args, core::argument_texts(call.command));
+        const auto rid = arguments.integer("rid", "the id of an update");
         if (!rid)
-            return request.reply.reject(core::invalid_argument(call.command, "rid", "the id of an update"));
-        const auto progress = progress_callback(label, core::integer_arg(request.args, "onEvent"));
+            return request.reply.reject(rid.error);
+        const auto progress = progress_callback(label, arguments.integer("onEvent", "a callback id").value);
         const AppHandle app = *app_;
         const bool download = call.command == "download" || call.command == "download_and_install";
         const bool install = call.command == "install" || call.command == "download_and_install";
