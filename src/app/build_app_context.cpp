@@ -26,7 +26,8 @@ framework::AppContext build_app_context(const PackagedData& data)
     std::vector<framework::PermissionManifest> manifests;
     for (auto text : data.permission_manifests)
         manifests.push_back(framework::read_permission_manifest(nlohmann::json::parse(text)));
-    context.permissions = framework::resolve_permissions(nlohmann::json::parse(data.capabilities), std::move(manifests));
+    context.permissions
+        = framework::resolve_permissions(nlohmann::json::parse(data.capabilities), std::move(manifests));
     return context;
 }
 

@@ -16,8 +16,8 @@ framework::ArgumentTexts host_command_texts(std::string command)
         case Fault::refused:
             return invalid + std::string(refusal.reason);
         default:
-            return invalid + "invalid type: " + (refusal.found ? refusal.found->type_name() : "null") + ", expected " +
-                   std::string(refusal.expected);
+            return invalid + "invalid type: " + (refusal.found ? refusal.found->type_name() : "null") + ", expected "
+                + std::string(refusal.expected);
         }
     };
 }

@@ -47,8 +47,7 @@ std::string greeting(const std::string& name) { return "Hello, " + name + "! You
 json bytes_json(const std::vector<std::uint8_t>& bytes) { return json(bytes); }
 
 // Runs inline work: its value resolves the call, a CommandError rejects it.
-template <class Work>
-void answer_inline(CommandRequest& request, Work&& work)
+template <class Work> void answer_inline(CommandRequest& request, Work&& work)
 {
     try {
         request.reply.resolve(work());
@@ -76,11 +75,10 @@ std::string task_failure(const std::string& name, std::exception_ptr error)
 void answer_from_pool(std::shared_ptr<CommandRequest> request, std::function<json()> work)
 {
     framework::answer_on_pool(std::move(request->reply), std::move(work),
-                              [name = request->name](std::exception_ptr error) { return task_failure(name, error); });
+        [name = request->name](std::exception_ptr error) { return task_failure(name, error); });
 }
 
-template <class T>
-bool take(framework::Argument<T>& argument, CommandRequest& request)
+template <class T> bool take(framework::Argument<T>& argument, CommandRequest& request)
 {
     if (!argument.value)
         request.reply.reject(std::move(argument.error));
@@ -160,7 +158,9 @@ bool dispatch_command(CommandRequest& request)
     case Command::print_pdf:
     case Command::generate_keno4min_pdf:
         framework::TaskRuntime::shared().spawn(
-            [request = std::make_shared<CommandRequest>(std::move(request)), command = *command]() mutable { run_task(std::move(request), command); });
+            [request = std::make_shared<CommandRequest>(std::move(request)), command = *command]() mutable {
+                run_task(std::move(request), command);
+            });
         break;
     }
     return true;

@@ -46,7 +46,8 @@ App AppBuilder::build(AppContext context, const BackendFactory& make_backend)
         try {
             plugin->initialize(AppHandle(state));
         } catch (const std::exception& error) {
-            throw std::runtime_error("plugin " + std::string(plugin->name()) + " failed to initialise: " + error.what());
+            throw std::runtime_error(
+                "plugin " + std::string(plugin->name()) + " failed to initialise: " + error.what());
         }
     }
     return App(std::move(state));

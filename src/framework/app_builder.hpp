@@ -46,7 +46,7 @@ public:
 
 private:
     friend class AppBuilder;
-    explicit App(std::shared_ptr<AppState> state) : state_(std::move(state)) {}
+    explicit App(std::shared_ptr<AppState> state) : state_(std::move(state)) { }
     std::shared_ptr<AppState> state_;
 };
 

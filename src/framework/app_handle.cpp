@@ -113,7 +113,8 @@ void AppHandle::toggle_devtools(std::string_view label) const
         state_->backend->toggle_devtools(label);
 }
 
-int AppHandle::listen(const std::string& event, const std::string& owner, std::optional<std::string> target, int callback) const
+int AppHandle::listen(
+    const std::string& event, const std::string& owner, std::optional<std::string> target, int callback) const
 {
     require_main_thread();
     const int id = state_->next_listener++;

@@ -46,7 +46,7 @@ struct WindowInfo {
 // where a function says otherwise: a call from another thread ends the process.
 class AppHandle {
 public:
-    explicit AppHandle(std::shared_ptr<AppState> state) : state_(std::move(state)) {}
+    explicit AppHandle(std::shared_ptr<AppState> state) : state_(std::move(state)) { }
 
     const AppContext& context() const;
 
@@ -72,7 +72,8 @@ public:
     // and hears events of that name emitted to every window, or to its target label.
     // Events and callbacks reach only the application's own pages; a window's
     // listeners go when it shows another document.
-    int listen(const std::string& event, const std::string& owner, std::optional<std::string> target, int callback) const;
+    int listen(
+        const std::string& event, const std::string& owner, std::optional<std::string> target, int callback) const;
     void unlisten(int listener) const;
     // Callback `id` of the page that `label` shows now.
     PageCallback page_callback(std::string label, int id) const;
@@ -80,7 +81,8 @@ public:
     void call_back(const PageCallback& callback, const nlohmann::json& payload) const;
     // Delivers `payload` to the listeners of `event`; with a target only to those
     // that listen for that label (or for any).
-    void emit(const std::string& event, const nlohmann::json& payload, std::optional<std::string> target = std::nullopt) const;
+    void emit(const std::string& event, const nlohmann::json& payload,
+        std::optional<std::string> target = std::nullopt) const;
 
     // A script for the top frame of every application page opened from now on; for
     // plugins, as they initialise.

@@ -18,9 +18,9 @@ void route_call(AppHandle app, BridgeCall call, Reply reply)
         return;
     }
     CommandRequest request{.name = message["cmd"].get<std::string>(),
-                           .args = message.contains("args") && !message["args"].is_null() ? message["args"] : nlohmann::json::object(),
-                           .window_label = call.window_label,
-                           .reply = std::move(reply)};
+        .args = message.contains("args") && !message["args"].is_null() ? message["args"] : nlohmann::json::object(),
+        .window_label = call.window_label,
+        .reply = std::move(reply)};
     const Caller caller{.window_label = call.window_label, .local_page = is_local_page(call.page_address)};
 
     if (request.name.starts_with("plugin:")) {
@@ -37,7 +37,8 @@ void route_call(AppHandle app, BridgeCall call, Reply reply)
             request.reply.reject("plugin " + std::string(identifier.substr(0, bar)) + " not found");
             return;
         }
-        PluginCall plugin_call{.command = std::string(identifier.substr(bar + 1)), .request = std::move(request), .scope = allowed.scope};
+        PluginCall plugin_call{
+            .command = std::string(identifier.substr(bar + 1)), .request = std::move(request), .scope = allowed.scope};
         plugin->handle(std::move(plugin_call));
         return;
     }

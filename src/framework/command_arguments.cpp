@@ -2,7 +2,9 @@
 
 namespace till::framework {
 
-ArgumentReader::ArgumentReader(const nlohmann::json& args, ArgumentTexts texts) : args_(args), texts_(std::move(texts)) {}
+ArgumentReader::ArgumentReader(const nlohmann::json& args, ArgumentTexts texts) : args_(args), texts_(std::move(texts))
+{
+}
 
 const nlohmann::json* ArgumentReader::find(std::string_view key) const
 {
@@ -38,7 +40,8 @@ Argument<T> ArgumentReader::typed(std::string_view key, std::string_view expecte
     if (!found)
         return {std::nullopt, texts_(Refusal{.fault = Refusal::Fault::missing, .key = key, .expected = expected})};
     if (!takes(*found))
-        return {std::nullopt, texts_(Refusal{.fault = Refusal::Fault::wrong_kind, .key = key, .expected = expected, .found = found})};
+        return {std::nullopt,
+            texts_(Refusal{.fault = Refusal::Fault::wrong_kind, .key = key, .expected = expected, .found = found})};
     return {found->get<T>(), {}};
 }
 
@@ -47,8 +50,8 @@ Argument<std::string> ArgumentReader::text(std::string_view key, std::string_vie
     return typed<std::string>(key, expected, [](const nlohmann::json& value) { return value.is_string(); });
 }
 
-Argument<std::int64_t> ArgumentReader::integer(std::string_view key, std::string_view expected, std::int64_t lowest,
-                                               std::int64_t highest) const
+Argument<std::int64_t> ArgumentReader::integer(
+    std::string_view key, std::string_view expected, std::int64_t lowest, std::int64_t highest) const
 {
     return typed<std::int64_t>(key, expected, [&](const nlohmann::json& value) {
         return value.is_number_integer() && value.get<std::int64_t>() >= lowest && value.get<std::int64_t>() <= highest;
@@ -66,13 +69,15 @@ Argument<std::vector<std::uint8_t>> ArgumentReader::bytes(std::string_view key, 
     if (!found)
         return {std::nullopt, texts_(Refusal{.fault = Refusal::Fault::missing, .key = key, .expected = expected})};
     if (!found->is_array())
-        return {std::nullopt, texts_(Refusal{.fault = Refusal::Fault::wrong_kind, .key = key, .expected = expected, .found = found})};
+        return {std::nullopt,
+            texts_(Refusal{.fault = Refusal::Fault::wrong_kind, .key = key, .expected = expected, .found = found})};
     std::vector<std::uint8_t> bytes;
     bytes.reserve(found->size());
     for (const auto& element : *found) {
         if (!element.is_number_integer() || element.get<std::int64_t>() < 0 || element.get<std::int64_t>() > 255)
             return {std::nullopt,
-                    texts_(Refusal{.fault = Refusal::Fault::bad_element, .key = key, .expected = expected, .found = &element})};
+                texts_(Refusal{
+                    .fault = Refusal::Fault::bad_element, .key = key, .expected = expected, .found = &element})};
         bytes.push_back(static_cast<std::uint8_t>(element.get<std::int64_t>()));
     }
     return {std::move(bytes), {}};

@@ -32,8 +32,7 @@ struct Refusal {
 using ArgumentTexts = std::function<std::string(const Refusal&)>;
 
 // The value of one argument, or the text the call is refused with.
-template <class T>
-struct Argument {
+template <class T> struct Argument {
     std::optional<T> value;
     std::string error;
 
@@ -44,8 +43,7 @@ struct Argument {
 };
 
 // The value, or `Error` with the refusal's text, for callers that answer by throwing.
-template <class Error, class T>
-T value_or_throw(Argument<T> argument)
+template <class Error, class T> T value_or_throw(Argument<T> argument)
 {
     if (!argument)
         throw Error(std::move(argument.error));
@@ -65,8 +63,8 @@ public:
     Argument<nlohmann::json> value(std::string_view key) const;
     Argument<std::string> text(std::string_view key, std::string_view expected) const;
     Argument<std::int64_t> integer(std::string_view key, std::string_view expected,
-                                   std::int64_t lowest = std::numeric_limits<std::int64_t>::min(),
-                                   std::int64_t highest = std::numeric_limits<std::int64_t>::max()) const;
+        std::int64_t lowest = std::numeric_limits<std::int64_t>::min(),
+        std::int64_t highest = std::numeric_limits<std::int64_t>::max()) const;
     Argument<bool> boolean(std::string_view key, std::string_view expected) const;
     // A list of integers 0-255, one per byte (1.0 or 1e2 are numbers, not bytes).
     Argument<std::vector<std::uint8_t>> bytes(std::string_view key, std::string_view expected) const;
@@ -82,7 +80,8 @@ public:
         try {
             return {reader(*found), {}};
         } catch (const std::exception& error) {
-            return {std::nullopt, texts_(Refusal{.fault = Refusal::Fault::refused, .key = key, .found = found, .reason = error.what()})};
+            return {std::nullopt,
+                texts_(Refusal{.fault = Refusal::Fault::refused, .key = key, .found = found, .reason = error.what()})};
         }
     }
 

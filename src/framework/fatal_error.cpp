@@ -13,7 +13,7 @@ void report_fatal_error(std::string_view message, std::source_location where)
     if (pthread_getname_np(pthread_self(), name.data(), name.size()) != 0)
         name[0] = '\0';
     std::fprintf(stderr, "thread '%s' failed at %s:%u:\n%.*s\n", name.data(), where.file_name(), where.line(),
-                 static_cast<int>(message.size()), message.data());
+        static_cast<int>(message.size()), message.data());
     std::fflush(stderr);
 }
 

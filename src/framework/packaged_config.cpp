@@ -70,7 +70,8 @@ AppConfig read_app_config(const json& document)
     const json& build = document.at("build");
     config.build.frontend_dist = text_or(build, "frontendDist");
     config.build.dev_url = text_or(build, "devUrl");
-    if (!config.build.dev_url.empty() && !config.build.dev_url.starts_with("http://") && !config.build.dev_url.starts_with("https://"))
+    if (!config.build.dev_url.empty() && !config.build.dev_url.starts_with("http://")
+        && !config.build.dev_url.starts_with("https://"))
         throw std::runtime_error("the development address is not a URL: " + config.build.dev_url);
     config.build.icons = build.value("icons", std::vector<std::string>{});
 
@@ -91,10 +92,10 @@ PackageInfo read_package_info(const json& document)
 {
     const json& package = document.at("package");
     return PackageInfo{.name = package.at("name").get<std::string>(),
-                       .version = SemanticVersion::parse(package.at("version").get<std::string>()),
-                       .authors = text_or(package, "authors"),
-                       .description = text_or(package, "description"),
-                       .project_name = text_or(package, "crateName")};
+        .version = SemanticVersion::parse(package.at("version").get<std::string>()),
+        .authors = text_or(package, "authors"),
+        .description = text_or(package, "description"),
+        .project_name = text_or(package, "crateName")};
 }
 
 PermissionManifest read_permission_manifest(const json& document)
@@ -142,7 +143,8 @@ struct Resolver {
 
     // Collects the allowed and denied commands of one permission, per namespace.
     void expand(const std::string& reference, const std::string& within, std::set<std::string>& seen,
-                std::vector<std::pair<std::string, std::string>>& allowed, std::vector<std::pair<std::string, std::string>>& denied) const
+        std::vector<std::pair<std::string, std::string>>& allowed,
+        std::vector<std::pair<std::string, std::string>>& denied) const
     {
         auto [name_space, name] = split(reference, within);
         if (!seen.insert(name_space + ":" + name).second)
@@ -181,7 +183,8 @@ PermissionTable resolve_permissions(const json& capabilities, std::vector<Permis
         const auto windows = capability.at("windows").get<std::vector<std::string>>();
         const bool local = capability.value("local", true);
         for (const auto& reference : capability.at("permissions")) {
-            const std::string identifier = reference.is_string() ? reference.get<std::string>() : reference.at("identifier").get<std::string>();
+            const std::string identifier
+                = reference.is_string() ? reference.get<std::string>() : reference.at("identifier").get<std::string>();
             std::set<std::string> seen;
             std::vector<std::pair<std::string, std::string>> allowed, denied;
             resolver.expand(identifier, "", seen, allowed, denied);
@@ -189,7 +192,10 @@ PermissionTable resolve_permissions(const json& capabilities, std::vector<Permis
             const bool scoped = reference.is_object() && (reference.contains("allow") || reference.contains("deny"));
 
             for (const auto& [name_space, command] : allowed) {
-                CommandGrant grant{.command = "plugin:" + plugin_name(name_space) + "|" + command, .local = local, .window_patterns = windows, .scope = {}};
+                CommandGrant grant{.command = "plugin:" + plugin_name(name_space) + "|" + command,
+                    .local = local,
+                    .window_patterns = windows,
+                    .scope = {}};
                 if (scoped) {
                     grant.scope = next_scope;
                     table.scopes.emplace(next_scope++, read_scope(reference));
@@ -197,7 +203,10 @@ PermissionTable resolve_permissions(const json& capabilities, std::vector<Permis
                 table.allowed.emplace(grant.command, std::move(grant));
             }
             for (const auto& [name_space, command] : denied) {
-                CommandGrant grant{.command = "plugin:" + plugin_name(name_space) + "|" + command, .local = local, .window_patterns = windows, .scope = {}};
+                CommandGrant grant{.command = "plugin:" + plugin_name(name_space) + "|" + command,
+                    .local = local,
+                    .window_patterns = windows,
+                    .scope = {}};
                 table.denied.emplace(grant.command, std::move(grant));
             }
         }

@@ -24,10 +24,7 @@ bool glob_match(std::string_view pattern, std::string_view text)
     return p == pattern.size();
 }
 
-std::string refusal_text(std::string_view command)
-{
-    return "Command " + std::string(command) + " not allowed by ACL";
-}
+std::string refusal_text(std::string_view command) { return "Command " + std::string(command) + " not allowed by ACL"; }
 
 namespace {
 
@@ -49,7 +46,8 @@ std::string_view plugin_of(std::string_view command)
 
 } // namespace
 
-std::variant<CallAllowed, std::string> check_call(const PermissionTable& table, std::string_view command, const Caller& caller)
+std::variant<CallAllowed, std::string> check_call(
+    const PermissionTable& table, std::string_view command, const Caller& caller)
 {
     if (!command.starts_with("plugin:"))
         return refusal_text(command);
@@ -66,7 +64,8 @@ std::variant<CallAllowed, std::string> check_call(const PermissionTable& table, 
         if (grant.scope) {
             if (auto found = table.scopes.find(*grant.scope); found != table.scopes.end())
                 scope = &found->second;
-        } else if (auto global = table.global_scopes.find(std::string(plugin_of(command))); global != table.global_scopes.end()) {
+        } else if (auto global = table.global_scopes.find(std::string(plugin_of(command)));
+                   global != table.global_scopes.end()) {
             scope = &global->second;
         }
         return CallAllowed{&grant, scope};

@@ -18,10 +18,10 @@ struct UrlScope {
 };
 
 struct CommandGrant {
-    std::string command;                     // "plugin:store|get"
-    bool local = true;                       // only pages served from the asset table
+    std::string command;                      // "plugin:store|get"
+    bool local = true;                        // only pages served from the asset table
     std::vector<std::string> window_patterns; // globs over window labels
-    std::optional<int> scope;                // key into PermissionTable::scopes
+    std::optional<int> scope;                 // key into PermissionTable::scopes
 };
 
 // One permission of a namespace's manifest and the commands it allows or denies.
@@ -30,7 +30,7 @@ struct PermissionEntry {
     std::string description;
     std::vector<std::string> allow;
     std::vector<std::string> deny;
-    std::vector<std::string> includes; // other permissions of the namespace (sets)
+    std::vector<std::string> includes;    // other permissions of the namespace (sets)
     std::optional<UrlScope> global_scope; // applies to every command of the plugin once granted
 };
 
@@ -59,7 +59,8 @@ struct CallAllowed {
 };
 
 // Checks a call of a framework or plugin command; the error is the refusal text.
-std::variant<CallAllowed, std::string> check_call(const PermissionTable& table, std::string_view command, const Caller& caller);
+std::variant<CallAllowed, std::string> check_call(
+    const PermissionTable& table, std::string_view command, const Caller& caller);
 
 std::string refusal_text(std::string_view command);
 

@@ -4,7 +4,7 @@
 
 namespace till::framework {
 
-Reply::Reply(Sink deliver) : sink_(std::move(deliver)) {}
+Reply::Reply(Sink deliver) : sink_(std::move(deliver)) { }
 
 Reply::~Reply()
 {

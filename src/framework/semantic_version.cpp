@@ -41,12 +41,14 @@ std::uint64_t parse_core_number(std::string_view part, std::string_view text)
 {
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (part.empty() || error != std::errc() || end != part.data() + part.size() || (part.size() > 1 && part.front() == '0'))
+    if (part.empty() || error != std::errc() || end != part.data() + part.size()
+        || (part.size() > 1 && part.front() == '0'))
         reject(text);
     return value;
 }
 
-void check_identifiers(const std::vector<std::string_view>& identifiers, bool numbers_without_leading_zero, std::string_view text)
+void check_identifiers(
+    const std::vector<std::string_view>& identifiers, bool numbers_without_leading_zero, std::string_view text)
 {
     for (const auto id : identifiers) {
         if (id.empty() || !std::all_of(id.begin(), id.end(), is_identifier_char))
@@ -95,7 +97,8 @@ SemanticVersion SemanticVersion::parse(std::string_view text)
 
 std::strong_ordering SemanticVersion::operator<=>(const SemanticVersion& other) const
 {
-    if (const auto order = std::tie(major_, minor_, patch_) <=> std::tie(other.major_, other.minor_, other.patch_); order != 0)
+    if (const auto order = std::tie(major_, minor_, patch_) <=> std::tie(other.major_, other.minor_, other.patch_);
+        order != 0)
         return order;
     // A release outranks every pre-release of the same numbers.
     if (pre_release_.empty() || other.pre_release_.empty())

@@ -63,7 +63,7 @@ struct TaskRuntime::Pools {
     WorkerPool blocking{8};
 };
 
-TaskRuntime::TaskRuntime() : pools_(std::make_unique<Pools>()) {}
+TaskRuntime::TaskRuntime() : pools_(std::make_unique<Pools>()) { }
 TaskRuntime::~TaskRuntime() = default;
 
 TaskRuntime& TaskRuntime::shared()

@@ -7,8 +7,7 @@
 namespace till::handles {
 
 // Owns one reference to a GObject; a copy holds a reference of its own.
-template <class T>
-class GObjectPtr {
+template <class T> class GObjectPtr {
 public:
     GObjectPtr() = default;
     // Takes over a reference the caller owns (a *_new() result, say).
@@ -16,7 +15,7 @@ public:
     // Adds a reference of its own.
     static GObjectPtr ref(T* object) { return GObjectPtr(object ? static_cast<T*>(g_object_ref(object)) : nullptr); }
 
-    GObjectPtr(GObjectPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    GObjectPtr(GObjectPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) { }
     GObjectPtr& operator=(GObjectPtr&& other) noexcept
     {
         if (this != &other) {
@@ -25,7 +24,10 @@ public:
         }
         return *this;
     }
-    GObjectPtr(const GObjectPtr& other) : object_(other.object_ ? static_cast<T*>(g_object_ref(other.object_)) : nullptr) {}
+    GObjectPtr(const GObjectPtr& other)
+        : object_(other.object_ ? static_cast<T*>(g_object_ref(other.object_)) : nullptr)
+    {
+    }
     GObjectPtr& operator=(const GObjectPtr& other) { return *this = GObjectPtr(other); }
     ~GObjectPtr() { reset(); }
 
@@ -38,7 +40,7 @@ public:
     }
 
 private:
-    explicit GObjectPtr(T* object) : object_(object) {}
+    explicit GObjectPtr(T* object) : object_(object) { }
     T* object_ = nullptr;
 };
 

@@ -8,13 +8,12 @@ namespace till::handles {
 // Owns one handle of a C library: release_handle is called once on it when the
 // owner goes or takes another, unless it is the invalid value or was handed out by
 // release(). Movable, not copyable.
-template <class Handle, auto release_handle, Handle invalid = Handle{}>
-class UniqueHandle {
+template <class Handle, auto release_handle, Handle invalid = Handle{}> class UniqueHandle {
 public:
     UniqueHandle() noexcept = default;
     // Takes over a handle the caller owns (a *_new() or *_init() result, say).
-    explicit UniqueHandle(Handle handle) noexcept : handle_(handle) {}
-    UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.release()) {}
+    explicit UniqueHandle(Handle handle) noexcept : handle_(handle) { }
+    UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.release()) { }
     UniqueHandle& operator=(UniqueHandle&& other) noexcept
     {
         reset(other.release());
@@ -26,11 +25,7 @@ public:
 
     Handle get() const noexcept { return handle_; }
     explicit operator bool() const noexcept { return handle_ != invalid; }
-    Handle operator->() const noexcept
-        requires std::is_pointer_v<Handle>
-    {
-        return handle_;
-    }
+    Handle operator->() const noexcept requires std::is_pointer_v<Handle> { return handle_; }
 
     // Hands the handle out: the caller releases it from now on.
     [[nodiscard]] Handle release() noexcept { return std::exchange(handle_, invalid); }

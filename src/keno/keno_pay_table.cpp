@@ -4,7 +4,8 @@
 
 namespace till::keno {
 
-nlohmann::json keno_pay_table_json() {
+nlohmann::json keno_pay_table_json()
+{
     auto rows = nlohmann::json::array();
     for (const auto& row : KenoPayTable) {
         rows.push_back(row);

@@ -26,7 +26,8 @@ inline constexpr std::array<KenoPayRow, 11> KenoPayTable{{
 
 // The multiplier of a line with `picks` numbers of which `hits` were drawn; 0 for a
 // combination outside the table.
-constexpr double keno_multiplier(std::size_t picks, std::size_t hits) {
+constexpr double keno_multiplier(std::size_t picks, std::size_t hits)
+{
     if (picks < 1 || picks > KenoPayRow{}.size() || hits >= KenoPayTable.size()) {
         return 0;
     }
@@ -34,9 +35,7 @@ constexpr double keno_multiplier(std::size_t picks, std::size_t hits) {
 }
 
 // The highest multiplier a line of `picks` numbers can win: all of them drawn.
-constexpr double keno_highest_multiplier(std::size_t picks) {
-    return keno_multiplier(picks, picks);
-}
+constexpr double keno_highest_multiplier(std::size_t picks) { return keno_multiplier(picks, picks); }
 
 // The table as 11 arrays of 10 numbers, row by row.
 nlohmann::json keno_pay_table_json();

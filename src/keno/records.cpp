@@ -101,8 +101,7 @@ std::chrono::sys_time<std::chrono::nanoseconds> read_instant(const json& value)
     }
 }
 
-template <class Element, class ReadElement>
-std::vector<Element> read_list(const json& value, ReadElement read_element)
+template <class Element, class ReadElement> std::vector<Element> read_list(const json& value, ReadElement read_element)
 {
     if (!value.is_array())
         invalid_type(value, "an array");
@@ -115,20 +114,17 @@ std::vector<Element> read_list(const json& value, ReadElement read_element)
 
 // A record is described once by its fields in declaration order; the object form
 // and the array form are both read from that one description.
-template <class Record>
-struct Field {
+template <class Record> struct Field {
     std::string_view key;
     void (*read)(const json& value, Record& record);
 };
 
-template <class Record, std::size_t Count>
-struct Shape {
+template <class Record, std::size_t Count> struct Shape {
     std::string_view name;
     std::array<Field<Record>, Count> fields;
 };
 
-template <class Record, std::size_t Count>
-Record read_object(const json& value, const Shape<Record, Count>& shape)
+template <class Record, std::size_t Count> Record read_object(const json& value, const Shape<Record, Count>& shape)
 {
     Record record{};
     std::array<bool, Count> seen{};
@@ -149,14 +145,13 @@ Record read_object(const json& value, const Shape<Record, Count>& shape)
     return record;
 }
 
-template <class Record, std::size_t Count>
-Record read_array(const json& value, const Shape<Record, Count>& shape)
+template <class Record, std::size_t Count> Record read_array(const json& value, const Shape<Record, Count>& shape)
 {
     Record record{};
     for (std::size_t i = 0; i < Count; ++i) {
         if (i == value.size())
-            throw RecordError("invalid length " + std::to_string(i) + ", expected " + std::string(shape.name) +
-                              " with " + std::to_string(Count) + (Count == 1 ? " element" : " elements"));
+            throw RecordError("invalid length " + std::to_string(i) + ", expected " + std::string(shape.name) + " with "
+                + std::to_string(Count) + (Count == 1 ? " element" : " elements"));
         shape.fields[i].read(value[i], record);
     }
     if (value.size() > Count)
@@ -164,8 +159,7 @@ Record read_array(const json& value, const Shape<Record, Count>& shape)
     return record;
 }
 
-template <class Record, std::size_t Count>
-Record read_record(const json& value, const Shape<Record, Count>& shape)
+template <class Record, std::size_t Count> Record read_record(const json& value, const Shape<Record, Count>& shape)
 {
     if (value.is_object())
         return read_object(value, shape);

@@ -18,7 +18,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // of the fields only once the whole text has been read.
 class Cursor {
 public:
-    explicit Cursor(std::string_view text) : text_(text) {}
+    explicit Cursor(std::string_view text) : text_(text) { }
 
     int digits(int count)
     {
@@ -33,8 +33,7 @@ public:
         take_if([wanted](char c) { return c == wanted; });
     }
 
-    template <class Predicate>
-    char take_if(Predicate accepts)
+    template <class Predicate> char take_if(Predicate accepts)
     {
         const char c = peek();
         if (!accepts(c))
@@ -100,21 +99,21 @@ std::chrono::sys_time<std::chrono::nanoseconds> parse_rfc3339(std::string_view t
     if (!in.at_end())
         throw Rfc3339Error(trailing_input);
 
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60 ||
-        offset_hours > 23 || offset_minutes > 59)
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60 || offset_hours > 23
+        || offset_minutes > 59)
         throw Rfc3339Error(out_of_range);
     const year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                              std::chrono::day{static_cast<unsigned>(day)}};
+        std::chrono::day{static_cast<unsigned>(day)}};
     if (!date.ok())
         throw Rfc3339Error(impossible_date);
 
     const std::int64_t offset_seconds = offset_sign * (offset_hours * 3600 + offset_minutes * 60);
-    const std::int64_t utc_seconds = sys_days{date}.time_since_epoch().count() * std::int64_t{86400} +
-                                     hour * 3600 + minute * 60 + second - offset_seconds;
+    const std::int64_t utc_seconds = sys_days{date}.time_since_epoch().count() * std::int64_t{86400} + hour * 3600
+        + minute * 60 + second - offset_seconds;
     // Nanoseconds in 64 bits reach only from 1677 to 2262.
     std::int64_t total = 0;
-    if (__builtin_mul_overflow(utc_seconds, std::int64_t{1'000'000'000}, &total) ||
-        __builtin_add_overflow(total, nanos, &total))
+    if (__builtin_mul_overflow(utc_seconds, std::int64_t{1'000'000'000}, &total)
+        || __builtin_add_overflow(total, nanos, &total))
         throw Rfc3339Error(out_of_range);
     return sys_time<nanoseconds>{nanoseconds{total}};
 }

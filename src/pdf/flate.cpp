@@ -21,9 +21,7 @@ constexpr std::size_t output_step = 64 * 1024;
 // One deflate call takes at most 4 GiB less one byte; longer data goes in pieces.
 constexpr std::size_t largest_input_piece = std::numeric_limits<uInt>::max();
 
-[[noreturn]] void fail(int status) {
-    throw PdfError("stream compression failed: " + std::string(zError(status)));
-}
+[[noreturn]] void fail(int status) { throw PdfError("stream compression failed: " + std::string(zError(status))); }
 
 } // namespace
 
@@ -32,7 +30,8 @@ struct FlateStream::State {
     std::vector<std::uint8_t> out;
 };
 
-FlateStream::FlateStream(FlateEffort effort) : state_(std::make_unique<State>()) {
+FlateStream::FlateStream(FlateEffort effort) : state_(std::make_unique<State>())
+{
     const int level = effort == FlateEffort::smallest ? Z_BEST_COMPRESSION : Z_DEFAULT_COMPRESSION;
     const int strategy = effort == FlateEffort::runs ? Z_RLE : Z_DEFAULT_STRATEGY;
     const int started = deflateInit2(&state_->stream, level, Z_DEFLATED, window_bits, memory_level, strategy);
@@ -42,13 +41,15 @@ FlateStream::FlateStream(FlateEffort effort) : state_(std::make_unique<State>())
     }
 }
 
-FlateStream::~FlateStream() {
+FlateStream::~FlateStream()
+{
     if (state_) {
         deflateEnd(&state_->stream);
     }
 }
 
-int FlateStream::deflate_all(int flush) {
+int FlateStream::deflate_all(int flush)
+{
     z_stream& stream = state_->stream;
     std::vector<std::uint8_t>& out = state_->out;
     // Until deflate leaves room in the output: then it has taken all the input (and,
@@ -69,7 +70,8 @@ int FlateStream::deflate_all(int flush) {
     return status;
 }
 
-void FlateStream::append(std::span<const std::uint8_t> data) {
+void FlateStream::append(std::span<const std::uint8_t> data)
+{
     while (!data.empty()) {
         const std::size_t piece = std::min(data.size(), largest_input_piece);
         state_->stream.next_in = const_cast<Bytef*>(data.data());
@@ -79,11 +81,13 @@ void FlateStream::append(std::span<const std::uint8_t> data) {
     }
 }
 
-void FlateStream::append(std::string_view text) {
+void FlateStream::append(std::string_view text)
+{
     append(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-std::vector<std::uint8_t> FlateStream::finish() && {
+std::vector<std::uint8_t> FlateStream::finish() &&
+{
     state_->stream.avail_in = 0;
     if (deflate_all(Z_FINISH) != Z_STREAM_END) {
         fail(Z_BUF_ERROR);
@@ -92,13 +96,15 @@ std::vector<std::uint8_t> FlateStream::finish() && {
     return std::move(state_->out);
 }
 
-std::vector<std::uint8_t> flate_compress(std::span<const std::uint8_t> data, FlateEffort effort) {
+std::vector<std::uint8_t> flate_compress(std::span<const std::uint8_t> data, FlateEffort effort)
+{
     FlateStream stream(effort);
     stream.append(data);
     return std::move(stream).finish();
 }
 
-EncodedStream encode_stream(std::span<const std::uint8_t> data, FlateEffort effort) {
+EncodedStream encode_stream(std::span<const std::uint8_t> data, FlateEffort effort)
+{
     std::vector<std::uint8_t> compressed = flate_compress(data, effort);
     if (compressed.size() < data.size()) {
         return {std::move(compressed), true};

@@ -18,7 +18,7 @@ enum class FlateEffort {
 // A zlib stream (RFC 1950) made piece by piece: the data need never be whole in
 // memory, only its compressed form grows. Throws PdfError when compression fails.
 class FlateStream {
-  public:
+public:
     explicit FlateStream(FlateEffort effort = FlateEffort::standard);
     ~FlateStream();
     FlateStream(const FlateStream&) = delete;
@@ -29,7 +29,7 @@ class FlateStream {
     // The whole compressed stream; nothing may be appended afterwards.
     std::vector<std::uint8_t> finish() &&;
 
-  private:
+private:
     int deflate_all(int flush); // gives deflate's last status
 
     struct State;
@@ -37,8 +37,8 @@ class FlateStream {
 };
 
 // The zlib stream (RFC 1950) of the data, as a FlateDecode filter reads it.
-std::vector<std::uint8_t> flate_compress(std::span<const std::uint8_t> data,
-                                         FlateEffort effort = FlateEffort::standard);
+std::vector<std::uint8_t> flate_compress(
+    std::span<const std::uint8_t> data, FlateEffort effort = FlateEffort::standard);
 
 // A stream's bytes as they go into the file.
 struct EncodedStream {

@@ -19,16 +19,16 @@ using FacePtr = handles::UniqueHandle<hb_face_t*, &hb_face_destroy>;
 using FontPtr = handles::UniqueHandle<hb_font_t*, &hb_font_destroy>;
 using InputPtr = handles::UniqueHandle<hb_subset_input_t*, &hb_subset_input_destroy>;
 
-std::int16_t big_endian_int16(const char* at) {
-    return static_cast<std::int16_t>((static_cast<unsigned char>(at[0]) << 8) |
-                                     static_cast<unsigned char>(at[1]));
+std::int16_t big_endian_int16(const char* at)
+{
+    return static_cast<std::int16_t>((static_cast<unsigned char>(at[0]) << 8) | static_cast<unsigned char>(at[1]));
 }
 
-std::string postscript_name_of(hb_face_t* face) {
+std::string postscript_name_of(hb_face_t* face)
+{
     std::array<char, 64> buffer{};
     unsigned int size = buffer.size();
-    hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size,
-                        buffer.data());
+    hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size, buffer.data());
     std::string name(buffer.data(), size);
     return name.empty() ? "Font" : name;
 }
@@ -42,17 +42,16 @@ struct TrueTypeFont::Face {
     std::string postscript_name;
 };
 
-TrueTypeFont::TrueTypeFont(std::span<const std::uint8_t> program) {
+TrueTypeFont::TrueTypeFont(std::span<const std::uint8_t> program)
+{
     const BlobPtr blob(hb_blob_create(reinterpret_cast<const char*>(program.data()),
-                                      static_cast<unsigned int>(program.size()),
-                                      HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+        static_cast<unsigned int>(program.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
     FacePtr face(hb_face_create(blob.get(), 0));
     const BlobPtr head(hb_face_reference_table(face.get(), HB_TAG('h', 'e', 'a', 'd')));
     const BlobPtr glyf(hb_face_reference_table(face.get(), HB_TAG('g', 'l', 'y', 'f')));
     unsigned int head_size = 0;
     const char* head_data = hb_blob_get_data(head.get(), &head_size);
-    if (hb_face_get_glyph_count(face.get()) == 0 || hb_blob_get_length(glyf.get()) == 0 ||
-        head_size < 44) {
+    if (hb_face_get_glyph_count(face.get()) == 0 || hb_blob_get_length(glyf.get()) == 0 || head_size < 44) {
         throw PdfError("the font is not a TrueType font with glyph outlines");
     }
 
@@ -86,7 +85,8 @@ TrueTypeFont::~TrueTypeFont() = default;
 TrueTypeFont::TrueTypeFont(TrueTypeFont&&) noexcept = default;
 TrueTypeFont& TrueTypeFont::operator=(TrueTypeFont&&) noexcept = default;
 
-FontSubset TrueTypeFont::subset(const std::set<char32_t>& characters) const {
+FontSubset TrueTypeFont::subset(const std::set<char32_t>& characters) const
+{
     const InputPtr input(hb_subset_input_create_or_fail());
     if (!input) {
         throw PdfError("the font subsetter could not start");
@@ -98,8 +98,8 @@ FontSubset TrueTypeFont::subset(const std::set<char32_t>& characters) const {
     // Text is drawn glyph by glyph without shaping, so the layout tables (and the
     // glyphs they would pull in) are of no use in the document.
     hb_set_t* dropped = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
-    for (const hb_tag_t tag : {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'),
-                               HB_TAG('G', 'D', 'E', 'F'), HB_TAG('k', 'e', 'r', 'n')}) {
+    for (const hb_tag_t tag : {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
+             HB_TAG('k', 'e', 'r', 'n')}) {
         hb_set_add(dropped, tag);
     }
     const FacePtr subset_face(hb_subset_or_fail(face_->face.get(), input.get()));

@@ -33,7 +33,7 @@ struct FontSubset {
 // document pays only for its own subset. Safe to subset from any number of threads
 // at once.
 class TrueTypeFont {
-  public:
+public:
     // Throws PdfError when the bytes are not a TrueType font with outlines.
     explicit TrueTypeFont(std::span<const std::uint8_t> program);
     ~TrueTypeFont();
@@ -44,7 +44,7 @@ class TrueTypeFont {
     // kept). Throws PdfError when the subsetter fails.
     FontSubset subset(const std::set<char32_t>& characters) const;
 
-  private:
+private:
     struct Face;
     std::unique_ptr<Face> face_;
 };

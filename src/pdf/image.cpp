@@ -11,14 +11,16 @@ namespace {
 // PNG's tag before each row: "Up", the row less the row above it (none above the first).
 constexpr std::uint8_t png_up_filter = 2;
 
-void check_size(const Image& picture) {
-    if (picture.width == 0 || picture.height == 0 ||
-        picture.samples.size() != picture.width * picture.height * components_of(picture.color_space)) {
+void check_size(const Image& picture)
+{
+    if (picture.width == 0 || picture.height == 0
+        || picture.samples.size() != picture.width * picture.height * components_of(picture.color_space)) {
         throw PdfError("the picture's samples do not match its size");
     }
 }
 
-std::vector<std::uint8_t> up_predicted_rows(const Image& picture) {
+std::vector<std::uint8_t> up_predicted_rows(const Image& picture)
+{
     const std::size_t row_size = picture.width * components_of(picture.color_space);
     std::vector<std::uint8_t> rows(picture.height * (row_size + 1));
     const std::uint8_t* above = nullptr;
@@ -41,13 +43,15 @@ std::vector<std::uint8_t> up_predicted_rows(const Image& picture) {
 
 } // namespace
 
-EncodedImage encode_image(const Image& picture) {
+EncodedImage encode_image(const Image& picture)
+{
     check_size(picture);
-    return {picture.width, picture.height, picture.color_space,
-            encode_stream(picture.samples, FlateEffort::smallest), false};
+    return {picture.width, picture.height, picture.color_space, encode_stream(picture.samples, FlateEffort::smallest),
+        false};
 }
 
-EncodedImage encode_blocky_image(const Image& picture) {
+EncodedImage encode_blocky_image(const Image& picture)
+{
     check_size(picture);
     std::vector<std::uint8_t> compressed = flate_compress(up_predicted_rows(picture), FlateEffort::runs);
     if (compressed.size() < picture.samples.size()) {

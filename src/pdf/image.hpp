@@ -10,9 +10,7 @@ namespace till::pdf {
 
 enum class ColorSpace { DeviceGray, DeviceRGB };
 
-constexpr std::size_t components_of(ColorSpace space) {
-    return space == ColorSpace::DeviceRGB ? 3 : 1;
-}
+constexpr std::size_t components_of(ColorSpace space) { return space == ColorSpace::DeviceRGB ? 3 : 1; }
 
 // A picture of 8-bit samples, rows top to bottom, no padding between rows.
 struct Image {

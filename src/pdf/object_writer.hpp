@@ -23,7 +23,7 @@ struct ObjectRef {
 // cross-reference table and the trailer. Object numbers are handed out first, so
 // that objects can refer to ones written later.
 class ObjectWriter {
-  public:
+public:
     ObjectWriter();
 
     ObjectRef reserve();
@@ -36,14 +36,14 @@ class ObjectWriter {
     // is never whole in memory. `produce` must give the same pieces each time: it
     // runs a second time in the rare case that compression does not pay.
     using StreamSink = std::function<void(std::string_view piece)>;
-    void write_stream(ObjectRef ref, std::string_view dictionary_entries,
-                      const std::function<void(const StreamSink&)>& produce);
+    void write_stream(
+        ObjectRef ref, std::string_view dictionary_entries, const std::function<void(const StreamSink&)>& produce);
 
     // Throws PdfError when a reserved object was never written.
-    std::vector<std::uint8_t> finish(ObjectRef root, ObjectRef info,
-                                     const std::array<std::array<std::uint8_t, 16>, 2>& ids) &&;
+    std::vector<std::uint8_t> finish(
+        ObjectRef root, ObjectRef info, const std::array<std::array<std::uint8_t, 16>, 2>& ids) &&;
 
-  private:
+private:
     void begin_object(ObjectRef ref);
     void begin_stream(ObjectRef ref, std::string_view dictionary_entries, std::size_t length, bool flate);
     void end_stream();

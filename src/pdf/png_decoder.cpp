@@ -9,7 +9,8 @@
 
 namespace till::pdf {
 
-Image decode_png_without_alpha(std::span<const std::uint8_t> file) {
+Image decode_png_without_alpha(std::span<const std::uint8_t> file)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     // The simplified reader reports failures in its message instead of jumping out.

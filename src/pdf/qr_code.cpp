@@ -18,34 +18,34 @@ constexpr const char* too_long = "the text is too long for any QR code version a
 
 using QrCodePtr = handles::UniqueHandle<QRcode*, &QRcode_free>;
 
-QrCodePtr encode(std::string_view text) {
+QrCodePtr encode(std::string_view text)
+{
     const std::string terminated(text);
     // QRcode_encodeString stops at a NUL byte; such text goes whole as one 8-bit segment.
     if (terminated.find('\0') != std::string::npos) {
-        return QrCodePtr(QRcode_encodeData(
-            static_cast<int>(terminated.size()),
+        return QrCodePtr(QRcode_encodeData(static_cast<int>(terminated.size()),
             reinterpret_cast<const unsigned char*>(terminated.data()), 0, QR_ECLEVEL_M));
     }
-    return QrCodePtr(
-        QRcode_encodeString(terminated.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1));
+    return QrCodePtr(QRcode_encodeString(terminated.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1));
 }
 
 } // namespace
 
-void check_qr_text_length(std::size_t bytes) {
+void check_qr_text_length(std::size_t bytes)
+{
     if (bytes > most_characters_at_level_m) {
         throw QrError(too_long);
     }
 }
 
-Image qr_code_image(std::string_view text, std::size_t pixels_per_module) {
+Image qr_code_image(std::string_view text, std::size_t pixels_per_module)
+{
     check_qr_text_length(text.size());
     errno = 0;
     const auto code = encode(text);
     if (!code) {
         const int reason = errno;
-        throw QrError(reason == ERANGE ? too_long
-                                       : std::string(std::strerror(reason)));
+        throw QrError(reason == ERANGE ? too_long : std::string(std::strerror(reason)));
     }
     const auto modules = static_cast<std::size_t>(code->width);
     Image picture;
@@ -54,8 +54,8 @@ Image qr_code_image(std::string_view text, std::size_t pixels_per_module) {
     picture.samples.resize(picture.width * picture.height);
     // One pixel row per module row, then copies of it for the module's height.
     for (std::size_t module_y = 0; module_y < modules; ++module_y) {
-        const auto row = picture.samples.begin() +
-                         static_cast<std::ptrdiff_t>(module_y * pixels_per_module * picture.width);
+        const auto row
+            = picture.samples.begin() + static_cast<std::ptrdiff_t>(module_y * pixels_per_module * picture.width);
         for (std::size_t module_x = 0; module_x < modules; ++module_x) {
             // Bit 0 of each module byte is set for a dark module.
             const std::uint8_t shade = (code->data[module_y * modules + module_x] & 1) != 0 ? 0 : 255;

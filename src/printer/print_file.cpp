@@ -16,10 +16,7 @@ std::string print_file_name(std::chrono::system_clock::time_point now)
     return std::to_string(in_second.count());
 }
 
-PrintFile PrintFile::create(const Clock& clock)
-{
-    return create_in(std::filesystem::temp_directory_path(), clock);
-}
+PrintFile PrintFile::create(const Clock& clock) { return create_in(std::filesystem::temp_directory_path(), clock); }
 
 PrintFile PrintFile::create_in(const std::filesystem::path& dir, const Clock& clock)
 {

@@ -31,7 +31,7 @@ public:
     bool close();
 
 private:
-    PrintFile(std::filesystem::path path, handles::FileDescriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {}
+    PrintFile(std::filesystem::path path, handles::FileDescriptor fd) : path_(std::move(path)), fd_(std::move(fd)) { }
 
     std::filesystem::path path_;
     handles::FileDescriptor fd_;

@@ -13,8 +13,8 @@ std::vector<std::string> list_printers(Spooler& spooler)
     return names;
 }
 
-std::unique_ptr<Spooler::Printer> find_printer(std::vector<std::unique_ptr<Spooler::Printer>> printers,
-                                               std::string_view name)
+std::unique_ptr<Spooler::Printer> find_printer(
+    std::vector<std::unique_ptr<Spooler::Printer>> printers, std::string_view name)
 {
     const auto found = std::ranges::find_if(printers, [name](const auto& printer) { return printer->name() == name; });
     if (found == printers.end())

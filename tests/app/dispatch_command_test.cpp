@@ -38,7 +38,8 @@ Answer call(const std::string& name, json args = json::object())
 
 TEST(Greet, AnswersWithTheNameExactlyAsSent)
 {
-    EXPECT_EQ(call("greet", {{"name", "  Ana María "}}).value, "Hello,   Ana María ! You've been greeted from the host.");
+    EXPECT_EQ(
+        call("greet", {{"name", "  Ana María "}}).value, "Hello,   Ana María ! You've been greeted from the host.");
     EXPECT_EQ(call("greet", {{"name", ""}}).value, "Hello, ! You've been greeted from the host.");
     EXPECT_EQ(call("greet", {{"name", "x"}, {"other", 1}}).value, "Hello, x! You've been greeted from the host.");
 }
@@ -55,8 +56,8 @@ TEST(Greet, RejectsAMissingOrMistypedName)
 
 TEST(Dispatch, TakesOnlyTheSixNamesExactly)
 {
-    for (const char* name : {"Greet", "greeT", "greet ", "greets", "printer", "print_pdfs", "Print_pdf", "get_time_offset_",
-                             "generate_keno4min_pdf_", "generate_keno4min_pdfxx", "", "plugin:store|get"})
+    for (const char* name : {"Greet", "greeT", "greet ", "greets", "printer", "print_pdfs", "Print_pdf",
+             "get_time_offset_", "generate_keno4min_pdf_", "generate_keno4min_pdfxx", "", "plugin:store|get"})
         EXPECT_FALSE(call(name).handled) << name;
 }
 
@@ -98,23 +99,22 @@ TEST(GetTimeOffset, AnswersWithTheClientsErrorWhenTheServerCannotBeReached)
     setenv("ORVANE_TIME_SERVER", "time.invalid", 1);
     const auto answer = call("get_time_offset", {{"extra", true}});
     EXPECT_FALSE(answer.ok);
-    EXPECT_TRUE(answer.value.get<std::string>().starts_with("Error al sincronizar con el servidor SNTP: ")) << answer.value;
+    EXPECT_TRUE(answer.value.get<std::string>().starts_with("Error al sincronizar con el servidor SNTP: "))
+        << answer.value;
     unsetenv("ORVANE_TIME_SERVER");
 }
 
-const json ticket = {{"id", "01JF0000000000000000000000"},
-                     {"round", 1234},
-                     {"cupon", "C-1"},
-                     {"createdAt", "2025-03-01T19:05:00-05:00"},
-                     {"bets", {{{"nums", {1, 2, 3}}, {"money", 2000}}}}};
+const json ticket = {{"id", "01JF0000000000000000000000"}, {"round", 1234}, {"cupon", "C-1"},
+    {"createdAt", "2025-03-01T19:05:00-05:00"}, {"bets", {{{"nums", {1, 2, 3}}, {"money", 2000}}}}};
 const json settings = {{"printer", {{"width", 58}}},
-                       {"ticket", {{"disableLogo", false}, {"disableTipsQr", false}, {"showInfo", false}, {"textInfo", ""}}}};
+    {"ticket", {{"disableLogo", false}, {"disableTipsQr", false}, {"showInfo", false}, {"textInfo", ""}}}};
 
 TEST(GenerateKeno4minPdf, ReadsTheTicketBeforeTheSettings)
 {
     const auto bad_ticket = call("generate_keno4min_pdf", {{"ticket", {{"id", 1}}}});
     EXPECT_FALSE(bad_ticket.ok);
-    EXPECT_TRUE(bad_ticket.value.get<std::string>().starts_with("invalid args `ticket` for command `generate_keno4min_pdf`: "));
+    EXPECT_TRUE(
+        bad_ticket.value.get<std::string>().starts_with("invalid args `ticket` for command `generate_keno4min_pdf`: "));
     const auto no_settings = call("generate_keno4min_pdf", {{"ticket", ticket}});
     EXPECT_EQ(no_settings.value, "command generate_keno4min_pdf missing required key settings");
 }
@@ -126,7 +126,9 @@ TEST(GenerateKeno4minPdf, AnswersTwoCallsMadeTogetherEachWithItsOwnDocument)
     other["cupon"] = "C-2";
     for (auto [slot, record] : {std::pair{first, ticket}, std::pair{second, other}}) {
         framework::CommandRequest request{"generate_keno4min_pdf", {{"ticket", record}, {"settings", settings}}, "main",
-                                          framework::Reply([slot](bool ok, json value) { *slot = Answer{true, ok, std::move(value)}; })};
+            framework::Reply([slot](bool ok, json value) {
+                *slot = Answer{true, ok, std::move(value)};
+            })};
         ASSERT_TRUE(dispatch_command(request));
     }
     while (!*first || !*second)

@@ -13,7 +13,8 @@ protected:
     SimClient client{sim.port()};
 };
 
-TEST_F(AccessTest, SignInAnswersTheUserAndATokenThatOpensTheOtherEndpoints) {
+TEST_F(AccessTest, SignInAnswersTheUserAndATokenThatOpensTheOtherEndpoints)
+{
     const Reply reply = client.sign_in(laura, password_of(laura));
     ASSERT_EQ(reply.status, 200) << reply.text;
     EXPECT_EQ(reply.body.at("code"), 200);
@@ -32,13 +33,15 @@ TEST_F(AccessTest, SignInAnswersTheUserAndATokenThatOpensTheOtherEndpoints) {
     EXPECT_EQ(me.data(), user);
 }
 
-TEST_F(AccessTest, EachSignInGetsItsOwnToken) {
+TEST_F(AccessTest, EachSignInGetsItsOwnToken)
+{
     const Reply first = client.sign_in(laura, password_of(laura));
     const Reply second = client.sign_in(laura, password_of(laura));
     EXPECT_NE(first.data().at("access_token"), second.data().at("access_token"));
 }
 
-TEST_F(AccessTest, RefusedSignInsSayWhy) {
+TEST_F(AccessTest, RefusedSignInsSayWhy)
+{
     struct Case {
         nlohmann::json body;
         int status;
@@ -46,8 +49,10 @@ TEST_F(AccessTest, RefusedSignInsSayWhy) {
     };
     const std::vector<Case> cases{
         {{{"username", "laura"}, {"password", "wrong"}, {"client", "Orvane"}}, 401, "Usuario o contraseña incorrectos"},
-        {{{"username", "nobody"}, {"password", "Keno-Laura-24"}, {"client", "Orvane"}}, 401, "Usuario o contraseña incorrectos"},
-        {{{"username", "Laura"}, {"password", "Keno-Laura-24"}, {"client", "Orvane"}}, 401, "Usuario o contraseña incorrectos"},
+        {{{"username", "nobody"}, {"password", "Keno-Laura-24"}, {"client", "Orvane"}}, 401,
+            "Usuario o contraseña incorrectos"},
+        {{{"username", "Laura"}, {"password", "Keno-Laura-24"}, {"client", "Orvane"}}, 401,
+            "Usuario o contraseña incorrectos"},
         {{{"username", "laura"}, {"password", "Keno-Laura-24"}, {"client", "Other"}}, 400, "Cliente no reconocido"},
         {{{"username", "laura"}, {"password", "Keno-Laura-24"}}, 400, "Falta el campo client"},
         {{{"password", "Keno-Laura-24"}, {"client", "Orvane"}}, 400, "Falta el campo username"},
@@ -63,7 +68,8 @@ TEST_F(AccessTest, RefusedSignInsSayWhy) {
     }
 }
 
-TEST_F(AccessTest, AnInactiveUserSignsInAsInactiveAndIsRefusedEverywhereElse) {
+TEST_F(AccessTest, AnInactiveUserSignsInAsInactiveAndIsRefusedEverywhereElse)
+{
     const Reply reply = client.sign_in(pedro_inactive, password_of(pedro_inactive));
     ASSERT_EQ(reply.status, 200) << reply.text;
     EXPECT_EQ(reply.data().at("user").at("isActive"), false);
@@ -76,7 +82,8 @@ TEST_F(AccessTest, AnInactiveUserSignsInAsInactiveAndIsRefusedEverywhereElse) {
     }
 }
 
-TEST_F(AccessTest, EveryEndpointButSignInWantsAKnownToken) {
+TEST_F(AccessTest, EveryEndpointButSignInWantsAKnownToken)
+{
     const std::vector<std::pair<std::string, std::string>> endpoints{
         {"GET", "auth/me"},
         {"GET", "core/orvanes/get_profit?" + whole_day_query("startDate", "endDate")},
@@ -95,17 +102,20 @@ TEST_F(AccessTest, EveryEndpointButSignInWantsAKnownToken) {
         {"GET", "keno4min/clubs/club-centro/jackpot"},
         {"GET", "keno4min/clubs/club-centro/get_jackpot_by_game_id/some-id"},
     };
-    for (const std::string token : {"", "not-a-token", "0000000000000000000000000000000000000000000000000000000000000000"}) {
+    for (const std::string token :
+        {"", "not-a-token", "0000000000000000000000000000000000000000000000000000000000000000"}) {
         client.use_token(token);
         for (const auto& [method, path] : endpoints) {
-            const Reply reply = client.send_raw(method, path, method == "GET" ? "" : gzip("{}"), method == "GET" ? "" : "gzip");
+            const Reply reply
+                = client.send_raw(method, path, method == "GET" ? "" : gzip("{}"), method == "GET" ? "" : "gzip");
             EXPECT_EQ(reply.status, 401) << method << ' ' << path << " with token '" << token << "'";
             EXPECT_FALSE(reply.message().empty()) << method << ' ' << path;
         }
     }
 }
 
-TEST_F(AccessTest, AnOperatorSeesOnlyTheJackpotOfTheirOwnClub) {
+TEST_F(AccessTest, AnOperatorSeesOnlyTheJackpotOfTheirOwnClub)
+{
     client.sign_in_as(laura);
     EXPECT_EQ(client.get("keno4min/clubs/club-centro/jackpot").status, 200);
 

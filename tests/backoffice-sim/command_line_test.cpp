@@ -7,7 +7,8 @@
 namespace till::backoffice_sim::testing {
 namespace {
 
-TEST(CommandLineTest, RefusedCommandLinesExitWithAReason) {
+TEST(CommandLineTest, RefusedCommandLinesExitWithAReason)
+{
     struct Case {
         std::vector<std::string> arguments;
         int exit_code;
@@ -33,27 +34,32 @@ TEST(CommandLineTest, RefusedCommandLinesExitWithAReason) {
     }
 }
 
-TEST(CommandLineTest, ABusyPortIsReported) {
+TEST(CommandLineTest, ABusyPortIsReported)
+{
     SimProcess first;
     const std::string port = std::to_string(first.port());
     const ProcessOutcome second = run_sim_to_end({"--port", port});
     EXPECT_EQ(second.exit_code, 1);
-    EXPECT_NE(second.standard_error.find("cannot listen on 127.0.0.1:" + port), std::string::npos) << second.standard_error;
+    EXPECT_NE(second.standard_error.find("cannot listen on 127.0.0.1:" + port), std::string::npos)
+        << second.standard_error;
 }
 
-TEST(CommandLineTest, ItStopsCleanlyOnSigterm) {
+TEST(CommandLineTest, ItStopsCleanlyOnSigterm)
+{
     SimProcess sim;
     SimClient client(sim.port());
     EXPECT_EQ(client.sign_in(laura, password_of(laura)).status, 200);
     EXPECT_EQ(sim.stop(), 0);
 }
 
-TEST(CommandLineTest, ASigtermRightAfterStartStillStopsIt) {
+TEST(CommandLineTest, ASigtermRightAfterStartStillStopsIt)
+{
     SimProcess sim;
     EXPECT_EQ(sim.stop(), 0);
 }
 
-TEST(CommandLineTest, HashPasswordWantsAPasswordOnStandardInput) {
+TEST(CommandLineTest, HashPasswordWantsAPasswordOnStandardInput)
+{
     const ProcessOutcome empty = run_sim_to_end({"--hash-password"});
     EXPECT_EQ(empty.exit_code, 2);
     EXPECT_NE(empty.standard_error.find("no password on standard input"), std::string::npos);

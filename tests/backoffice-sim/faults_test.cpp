@@ -9,7 +9,8 @@ namespace {
 
 using nlohmann::json;
 
-TEST(FaultsTest, UnauthorizedAnswers401ToEveryRequestSignInIncluded) {
+TEST(FaultsTest, UnauthorizedAnswers401ToEveryRequestSignInIncluded)
+{
     SimProcess sim{{"--unauthorized"}};
     SimClient client(sim.port());
     const Reply sign_in = client.sign_in(laura, password_of(laura));
@@ -18,7 +19,8 @@ TEST(FaultsTest, UnauthorizedAnswers401ToEveryRequestSignInIncluded) {
     EXPECT_EQ(client.get("keno4min/games/active").status, 401);
 }
 
-TEST(FaultsTest, Fail500JsonAnswers500WithAnEnvelope) {
+TEST(FaultsTest, Fail500JsonAnswers500WithAnEnvelope)
+{
     SimProcess sim{{"--fail-500-json"}};
     SimClient client(sim.port());
     const Reply reply = client.sign_in(laura, password_of(laura));
@@ -27,7 +29,8 @@ TEST(FaultsTest, Fail500JsonAnswers500WithAnEnvelope) {
     EXPECT_EQ(reply.body, (json{{"code", 500}, {"message", "Error interno del servidor"}, {"data", nullptr}}));
 }
 
-TEST(FaultsTest, Fail500TextAnswers500WithABodyThatIsNoJson) {
+TEST(FaultsTest, Fail500TextAnswers500WithABodyThatIsNoJson)
+{
     SimProcess sim{{"--fail-500-text"}};
     SimClient client(sim.port());
     const Reply reply = client.get("keno4min/games/active");
@@ -37,7 +40,8 @@ TEST(FaultsTest, Fail500TextAnswers500WithABodyThatIsNoJson) {
     EXPECT_FALSE(reply.text.empty());
 }
 
-TEST(FaultsTest, WrongCodeKeepsTheStatusButNotTheEnvelopeCode) {
+TEST(FaultsTest, WrongCodeKeepsTheStatusButNotTheEnvelopeCode)
+{
     SimProcess sim{{"--wrong-code"}};
     SimClient client(sim.port());
     const Reply sign_in = client.sign_in(laura, password_of(laura));
@@ -54,7 +58,8 @@ TEST(FaultsTest, WrongCodeKeepsTheStatusButNotTheEnvelopeCode) {
     EXPECT_EQ(client.get("keno4min/tickets/" + new_ticket_id()).body.at("code"), 404);
 }
 
-TEST(FaultsTest, DelayHoldsEveryAnswerBack) {
+TEST(FaultsTest, DelayHoldsEveryAnswerBack)
+{
     SimProcess sim{{"--delay-ms", "400"}};
     SimClient client(sim.port());
     const auto start = std::chrono::steady_clock::now();
@@ -63,7 +68,8 @@ TEST(FaultsTest, DelayHoldsEveryAnswerBack) {
     EXPECT_EQ(reply.status, 200);
 }
 
-TEST(FaultsTest, FaultPathLimitsTheFaultsToItsPaths) {
+TEST(FaultsTest, FaultPathLimitsTheFaultsToItsPaths)
+{
     SimProcess sim{{"--fail-500-json", "--fault-path", "keno4min/tickets"}};
     SimClient client(sim.port());
     client.sign_in_as(laura);
@@ -74,7 +80,8 @@ TEST(FaultsTest, FaultPathLimitsTheFaultsToItsPaths) {
     EXPECT_EQ(client.get("keno4min/tickets?" + whole_day_query("startedAt", "endedAt")).status, 500);
 }
 
-TEST(FaultsTest, UnusableSaleAnswerMakesTheSaleAndTheRepeatButAnswersFieldsOfTheWrongKind) {
+TEST(FaultsTest, UnusableSaleAnswerMakesTheSaleAndTheRepeatButAnswersFieldsOfTheWrongKind)
+{
     SimProcess sim{{"--unusable-sale-answer", "--round-seconds", "900"}};
     SimClient client(sim.port());
     client.sign_in_as(laura);

@@ -11,7 +11,8 @@ using std::chrono::milliseconds;
 
 class RequestBodyTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         client.sign_in_as(laura);
         wait_for_betting(client, std::chrono::seconds{5});
     }
@@ -22,7 +23,8 @@ protected:
 
 const std::string sale_body = R"({"bets":[{"nums":[10,20,30],"money":2500}]})";
 
-TEST_F(RequestBodyTest, GzipAndPlainBodiesAreReadAlike) {
+TEST_F(RequestBodyTest, GzipAndPlainBodiesAreReadAlike)
+{
     for (const auto& [body, encoding] : {std::pair{gzip(sale_body), "gzip"}, std::pair{sale_body, ""}}) {
         const std::string id = new_ticket_id();
         const Reply reply = client.send_raw("PUT", "keno4min/tickets/" + id, body, encoding);
@@ -31,14 +33,16 @@ TEST_F(RequestBodyTest, GzipAndPlainBodiesAreReadAlike) {
     }
 }
 
-TEST_F(RequestBodyTest, AnEmptyObjectInGzipIsABodyLikeAnyOther) {
+TEST_F(RequestBodyTest, AnEmptyObjectInGzipIsABodyLikeAnyOther)
+{
     const std::string id = new_ticket_id();
     ASSERT_EQ(client.send_raw("PUT", "keno4min/tickets/" + id, sale_body, "").status, 201);
     const Reply cancelled = client.send_raw("PUT", "keno4min/tickets/cancel/" + id, gzip("{}"), "gzip");
     EXPECT_EQ(cancelled.status, 200) << cancelled.text;
 }
 
-TEST_F(RequestBodyTest, UnreadableBodiesAreRefusedWithAMessage) {
+TEST_F(RequestBodyTest, UnreadableBodiesAreRefusedWithAMessage)
+{
     struct Case {
         std::string body;
         std::string encoding;
@@ -66,10 +70,12 @@ TEST_F(RequestBodyTest, UnreadableBodiesAreRefusedWithAMessage) {
     EXPECT_EQ(client.get("keno4min/games/active").status, 200);
 }
 
-TEST_F(RequestBodyTest, UnknownPathsAreAnsweredWithAnEnvelope) {
+TEST_F(RequestBodyTest, UnknownPathsAreAnsweredWithAnEnvelope)
+{
     for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
              {"GET", "keno4min/nothing"}, {"POST", "keno4min/games/active"}, {"GET", "auth/signin"}}) {
-        const Reply reply = client.send_raw(method, path, method == "GET" ? "" : gzip("{}"), method == "GET" ? "" : "gzip");
+        const Reply reply
+            = client.send_raw(method, path, method == "GET" ? "" : gzip("{}"), method == "GET" ? "" : "gzip");
         EXPECT_EQ(reply.status, 404) << method << ' ' << path;
         EXPECT_EQ(reply.body.at("code"), 404) << method << ' ' << path;
         EXPECT_EQ(reply.message(), "Ruta no encontrada") << method << ' ' << path;

@@ -20,14 +20,16 @@ protected:
     SimClient client{sim.port()};
 };
 
-void expect_valid_draw(const nlohmann::json& game) {
+void expect_valid_draw(const nlohmann::json& game)
+{
     const auto balls = game.at("balls").get<std::vector<int>>();
     ASSERT_EQ(balls.size(), 20U) << game;
     EXPECT_EQ(std::set<int>(balls.begin(), balls.end()).size(), 20U) << "balls repeat: " << game;
     EXPECT_TRUE(std::ranges::all_of(balls, [](int ball) { return ball >= 1 && ball <= 80; })) << game;
 }
 
-TEST_F(RoundsTest, TheActiveRoundFollowsTheLatestAndHasItsTimetable) {
+TEST_F(RoundsTest, TheActiveRoundFollowsTheLatestAndHasItsTimetable)
+{
     const Reply active = client.get("keno4min/games/active");
     const Reply latest = client.get("keno4min/games/latest");
     ASSERT_EQ(active.status, 200);
@@ -49,7 +51,8 @@ TEST_F(RoundsTest, TheActiveRoundFollowsTheLatestAndHasItsTimetable) {
     expect_valid_draw(latest.data());
 }
 
-TEST_F(RoundsTest, EachRoundIsDrawnAtItsEndAndThenKeepsItsBalls) {
+TEST_F(RoundsTest, EachRoundIsDrawnAtItsEndAndThenKeepsItsBalls)
+{
     const auto active = client.get("keno4min/games/active").data();
     const std::string id = active.at("id");
     EXPECT_TRUE(active.at("balls").empty());
@@ -64,7 +67,8 @@ TEST_F(RoundsTest, EachRoundIsDrawnAtItsEndAndThenKeepsItsBalls) {
     EXPECT_EQ(client.get("keno4min/games/" + id).data(), drawn.data());
 }
 
-TEST_F(RoundsTest, TheLastSixRoundsComeNewestFirstWithTheirDraws) {
+TEST_F(RoundsTest, TheLastSixRoundsComeNewestFirstWithTheirDraws)
+{
     const Reply games = client.get("keno4min/games?limit=6");
     ASSERT_EQ(games.status, 200) << games.text;
     const auto& list = games.data();
@@ -79,7 +83,8 @@ TEST_F(RoundsTest, TheLastSixRoundsComeNewestFirstWithTheirDraws) {
     EXPECT_EQ(client.get("keno4min/games?limit=2").data().size(), 2U);
 }
 
-TEST_F(RoundsTest, DrawsDiffer) {
+TEST_F(RoundsTest, DrawsDiffer)
+{
     const Reply games = client.get("keno4min/games?limit=6");
     std::set<std::vector<int>> draws;
     for (const auto& game : games.data()) {
@@ -88,7 +93,8 @@ TEST_F(RoundsTest, DrawsDiffer) {
     EXPECT_EQ(draws.size(), 6U);
 }
 
-TEST_F(RoundsTest, BadRoundRequestsAreAnsweredWithAMessage) {
+TEST_F(RoundsTest, BadRoundRequestsAreAnsweredWithAMessage)
+{
     const Reply unknown = client.get("keno4min/games/no-such-round");
     EXPECT_EQ(unknown.status, 404);
     EXPECT_EQ(unknown.message(), "Partida no encontrada");

@@ -12,16 +12,20 @@
 namespace till::backoffice_sim::testing {
 namespace {
 
-using std::chrono::milliseconds;
 using nlohmann::json;
+using std::chrono::milliseconds;
 
 class SaleTest : public ::testing::Test {
 protected:
     void SetUp() override { client.sign_in_as(laura); }
 
-    Reply sell(const std::string& id, const Lines& bets) { return client.put("keno4min/tickets/" + id, {{"bets", json(bets)}}); }
+    Reply sell(const std::string& id, const Lines& bets)
+    {
+        return client.put("keno4min/tickets/" + id, {{"bets", json(bets)}});
+    }
 
-    json ticket(const std::string& id) {
+    json ticket(const std::string& id)
+    {
         const Reply reply = client.get("keno4min/tickets/" + id);
         EXPECT_EQ(reply.status, 200) << reply.text;
         return reply.data();
@@ -31,7 +35,8 @@ protected:
     SimClient client{sim.port()};
 };
 
-TEST_F(SaleTest, ASaleIsPlacedInTheActiveRoundAndReadBackWhole) {
+TEST_F(SaleTest, ASaleIsPlacedInTheActiveRoundAndReadBackWhole)
+{
     const json round = wait_for_betting(client, milliseconds{1000});
     const std::string id = new_ticket_id();
     const Lines bets{line({7, 3, 61}, 500), line({80}, 1000)};
@@ -61,10 +66,12 @@ TEST_F(SaleTest, ASaleIsPlacedInTheActiveRoundAndReadBackWhole) {
     EXPECT_NE(sell(new_ticket_id(), bets).data().at("cupon"), cupon);
 }
 
-TEST_F(SaleTest, BadSalesAreRefusedWithAMessageAndNothingIsStored) {
+TEST_F(SaleTest, BadSalesAreRefusedWithAMessageAndNothingIsStored)
+{
     const std::string lines_rule = "Cada línea necesita de 1 a 10 números (nums)";
     const std::string numbers_rule = "Los números deben ser enteros del 1 al 80";
-    const std::string money_rule = "El valor de cada línea (money) debe ser un número entero de pesos entre 0 y 1000000000000";
+    const std::string money_rule
+        = "El valor de cada línea (money) debe ser un número entero de pesos entre 0 y 1000000000000";
     const std::string bets_rule = "El ticket necesita al menos una línea de apuesta (bets)";
     struct Case {
         json body;
@@ -100,18 +107,23 @@ TEST_F(SaleTest, BadSalesAreRefusedWithAMessageAndNothingIsStored) {
     }
 }
 
-TEST_F(SaleTest, AStakeOfZeroOnOneLineIsAccepted) {
+TEST_F(SaleTest, AStakeOfZeroOnOneLineIsAccepted)
+{
     wait_for_betting(client, milliseconds{1000});
     EXPECT_EQ(sell(new_ticket_id(), {line({4}, 0), line({5}, 500)}).status, 201);
     // Whole numbers written with a fraction part are whole numbers all the same.
-    EXPECT_EQ(client.put("keno4min/tickets/" + new_ticket_id(), json::parse(R"({"bets":[{"nums":[4.0],"money":500.0}]})")).status, 201);
+    EXPECT_EQ(
+        client.put("keno4min/tickets/" + new_ticket_id(), json::parse(R"({"bets":[{"nums":[4.0],"money":500.0}]})"))
+            .status,
+        201);
 }
 
-TEST_F(SaleTest, TicketIdsMustBeFreshUlids) {
+TEST_F(SaleTest, TicketIdsMustBeFreshUlids)
+{
     wait_for_betting(client, milliseconds{1000});
     const Lines bets{line({1}, 500)};
-    for (const char* id : {"not-a-ulid", "01J000000000000000000000", "01J00000000000000000000000X", "01J000000000000000000000IL",
-                           "81J0000000000000000000000A", "01j0000000000000000000000a"}) {
+    for (const char* id : {"not-a-ulid", "01J000000000000000000000", "01J00000000000000000000000X",
+             "01J000000000000000000000IL", "81J0000000000000000000000A", "01j0000000000000000000000a"}) {
         const Reply reply = sell(id, bets);
         EXPECT_EQ(reply.status, 400) << id;
         EXPECT_EQ(reply.message(), "El identificador del ticket no es un ULID válido") << id;
@@ -124,7 +136,8 @@ TEST_F(SaleTest, TicketIdsMustBeFreshUlids) {
     EXPECT_EQ(ticket(id).at("bets"), json(bets));
 }
 
-TEST_F(SaleTest, AfterTheCloseOfBetsTheRoundTakesNoSaleAndItsTicketsShowAsDrawing) {
+TEST_F(SaleTest, AfterTheCloseOfBetsTheRoundTakesNoSaleAndItsTicketsShowAsDrawing)
+{
     const json round = wait_for_betting(client, milliseconds{300});
     const std::string id = new_ticket_id();
     ASSERT_EQ(sell(id, {line({1, 2}, 500)}).status, 201);
@@ -139,17 +152,21 @@ TEST_F(SaleTest, AfterTheCloseOfBetsTheRoundTakesNoSaleAndItsTicketsShowAsDrawin
     EXPECT_EQ(ticket(id).at("state"), "DRAWING");
 }
 
-double expected_prize(const json& bets, const std::vector<int>& balls) {
+double expected_prize(const json& bets, const std::vector<int>& balls)
+{
     double prize = 0;
     for (const auto& bet : bets) {
         const auto nums = bet.at("nums").get<std::vector<int>>();
-        const auto hits = std::ranges::count_if(nums, [&](int n) { return std::ranges::find(balls, n) != balls.end(); });
-        prize += bet.at("money").get<double>() * till::keno::keno_multiplier(nums.size(), static_cast<std::size_t>(hits));
+        const auto hits
+            = std::ranges::count_if(nums, [&](int n) { return std::ranges::find(balls, n) != balls.end(); });
+        prize
+            += bet.at("money").get<double>() * till::keno::keno_multiplier(nums.size(), static_cast<std::size_t>(hits));
     }
     return std::floor(prize);
 }
 
-TEST_F(SaleTest, TheDrawSettlesEveryTicketOfItsRoundWithThePayTable) {
+TEST_F(SaleTest, TheDrawSettlesEveryTicketOfItsRoundWithThePayTable)
+{
     const json round = wait_for_betting(client, milliseconds{1200});
     // One line for each of the 80 numbers: exactly 20 hit, each paying 3.5 times 1001.
     const std::vector<Lines> slips{
@@ -157,7 +174,8 @@ TEST_F(SaleTest, TheDrawSettlesEveryTicketOfItsRoundWithThePayTable) {
         {line({1}, 1001)},
         {line({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 700), line({11, 12, 13, 14, 15, 16, 17, 18}, 300)},
         {line({21, 22}, 500), line({31, 32, 33}, 500), line({41, 42, 43, 44}, 500), line({51, 52, 53, 54, 55}, 500)},
-        {line({61, 62, 63, 64, 65, 66}, 250), line({71, 72, 73, 74, 75, 76, 77}, 250), line({2, 4, 6, 8, 10, 12, 14, 16, 18}, 100)},
+        {line({61, 62, 63, 64, 65, 66}, 250), line({71, 72, 73, 74, 75, 76, 77}, 250),
+            line({2, 4, 6, 8, 10, 12, 14, 16, 18}, 100)},
     };
     std::vector<std::string> ids;
     for (const auto& slip : slips) {
@@ -182,7 +200,8 @@ TEST_F(SaleTest, TheDrawSettlesEveryTicketOfItsRoundWithThePayTable) {
     EXPECT_EQ(ticket(ids[1]).at("win"), one_drawn ? 3503 : 0);
 }
 
-TEST_F(SaleTest, UnknownTicketsAndTicketsOfAnotherClubAreNotFound) {
+TEST_F(SaleTest, UnknownTicketsAndTicketsOfAnotherClubAreNotFound)
+{
     wait_for_betting(client, milliseconds{1000});
     const std::string id = new_ticket_id();
     ASSERT_EQ(sell(id, {line({9}, 500)}).status, 201);
@@ -200,7 +219,8 @@ TEST_F(SaleTest, UnknownTicketsAndTicketsOfAnotherClubAreNotFound) {
     EXPECT_EQ(other_club.get("keno4min/tickets/" + id).status, 404);
 }
 
-TEST(JackpotTest, AStakeThatFillsTheJackpotWinsItInItsRound) {
+TEST(JackpotTest, AStakeThatFillsTheJackpotWinsItInItsRound)
+{
     SimProcess sim{{"--round-seconds", "3", "--close-seconds", "1"}};
     SimClient client(sim.port());
     client.sign_in_as(camila);
@@ -224,15 +244,16 @@ TEST(JackpotTest, AStakeThatFillsTheJackpotWinsItInItsRound) {
     EXPECT_EQ(game_jackpot.data(), (json{{"cupon", won.at("cupon")}, {"value", 2'100'000}}));
     EXPECT_EQ(client.get("keno4min/clubs/club-norte/jackpot").data().at("value"), 100000);
 
-    const Reply other_round = client.get("keno4min/clubs/club-norte/get_jackpot_by_game_id/" +
-                                         client.get("keno4min/games/active").data().at("id").get<std::string>());
+    const Reply other_round = client.get("keno4min/clubs/club-norte/get_jackpot_by_game_id/"
+        + client.get("keno4min/games/active").data().at("id").get<std::string>());
     EXPECT_EQ(other_round.data(), (json{{"cupon", ""}, {"value", 0}}));
     const Reply unknown = client.get("keno4min/clubs/club-norte/get_jackpot_by_game_id/no-such-game");
     EXPECT_EQ(unknown.status, 404);
     EXPECT_EQ(unknown.message(), "Partida no encontrada");
 }
 
-TEST(JackpotTest, StakesBelowTheDropRangeGrowTheJackpotAtTheDraw) {
+TEST(JackpotTest, StakesBelowTheDropRangeGrowTheJackpotAtTheDraw)
+{
     SimProcess sim{{"--round-seconds", "3", "--close-seconds", "1"}};
     SimClient client(sim.port());
     client.sign_in_as(laura);

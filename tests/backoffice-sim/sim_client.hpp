@@ -19,10 +19,10 @@ struct Reply {
 };
 
 // Demonstration operators of the simulator's user list.
-inline constexpr const char* laura = "laura";            // club-centro
-inline constexpr const char* andres = "andres";          // club-centro
-inline constexpr const char* camila = "camila";          // club-norte
-inline constexpr const char* pedro_inactive = "pedro";   // club-centro, not active
+inline constexpr const char* laura = "laura";          // club-centro
+inline constexpr const char* andres = "andres";        // club-centro
+inline constexpr const char* camila = "camila";        // club-norte
+inline constexpr const char* pedro_inactive = "pedro"; // club-centro, not active
 std::string password_of(const std::string& username);
 
 // Speaks to the simulator the way the till does: paths under /v1/, JSON bodies
@@ -41,10 +41,11 @@ public:
     Reply post(const std::string& path, const nlohmann::json& body);
     // A body sent as given, with the given content encoding ("" for none).
     Reply send_raw(const std::string& method, const std::string& path, const std::string& body,
-                   const std::string& content_encoding);
+        const std::string& content_encoding);
 
 private:
-    Reply send(const std::string& method, const std::string& path, const std::string& body, const std::string& encoding);
+    Reply send(
+        const std::string& method, const std::string& path, const std::string& body, const std::string& encoding);
 
     httplib::Client http_;
     std::string token_;
@@ -72,7 +73,7 @@ nlohmann::json wait_for_draw(SimClient& client, unsigned round);
 
 // The query of a period from `start` to `end`, with the given parameter names.
 std::string period_query(const char* start_key, const char* end_key, std::chrono::system_clock::time_point start,
-                         std::chrono::system_clock::time_point end);
+    std::chrono::system_clock::time_point end);
 std::string whole_day_query(const char* start_key, const char* end_key);
 
 } // namespace till::backoffice_sim::testing

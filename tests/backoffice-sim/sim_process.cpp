@@ -22,7 +22,8 @@ namespace {
 struct Pipe {
     till::handles::FileDescriptor read_end;
     till::handles::FileDescriptor write_end;
-    Pipe() {
+    Pipe()
+    {
         std::array<int, 2> ends{};
         if (pipe2(ends.data(), O_CLOEXEC) != 0) {
             throw std::runtime_error("pipe failed");
@@ -33,7 +34,8 @@ struct Pipe {
 };
 
 // Starts the program with `target_fd` (1 or 2) writing into `output`.
-pid_t spawn_sim(const std::vector<std::string>& arguments, Pipe& output, int target_fd) {
+pid_t spawn_sim(const std::vector<std::string>& arguments, Pipe& output, int target_fd)
+{
     std::vector<std::string> words{BACKOFFICE_SIM_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -55,7 +57,8 @@ pid_t spawn_sim(const std::vector<std::string>& arguments, Pipe& output, int tar
     return pid;
 }
 
-std::string read_line_within(int fd, int timeout_ms) {
+std::string read_line_within(int fd, int timeout_ms)
+{
     std::string line;
     char c = 0;
     while (true) {
@@ -70,16 +73,17 @@ std::string read_line_within(int fd, int timeout_ms) {
     }
 }
 
-int wait_for_exit(pid_t pid) {
+int wait_for_exit(pid_t pid)
+{
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace
 
-SimProcess::SimProcess(std::vector<std::string> arguments) {
+SimProcess::SimProcess(std::vector<std::string> arguments)
+{
     Pipe output;
     arguments.insert(arguments.begin(), {"--port", "0"});
     pid_ = spawn_sim(arguments, output, STDOUT_FILENO);
@@ -93,7 +97,8 @@ SimProcess::SimProcess(std::vector<std::string> arguments) {
 
 SimProcess::~SimProcess() { stop(); }
 
-int SimProcess::stop() {
+int SimProcess::stop()
+{
     if (pid_ < 0) {
         return -1;
     }
@@ -103,7 +108,8 @@ int SimProcess::stop() {
     return code;
 }
 
-ProcessOutcome run_sim_to_end(const std::vector<std::string>& arguments) {
+ProcessOutcome run_sim_to_end(const std::vector<std::string>& arguments)
+{
     Pipe errors;
     const pid_t pid = spawn_sim(arguments, errors, STDERR_FILENO);
     ProcessOutcome outcome;

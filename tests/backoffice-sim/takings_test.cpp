@@ -7,25 +7,28 @@
 namespace till::backoffice_sim::testing {
 namespace {
 
-using std::chrono::milliseconds;
 using nlohmann::json;
+using std::chrono::milliseconds;
 
 class TakingsTest : public ::testing::Test {
 protected:
     void SetUp() override { client.sign_in_as(laura); }
 
-    std::string sell(SimClient& seller, const Lines& bets) {
+    std::string sell(SimClient& seller, const Lines& bets)
+    {
         const std::string id = new_ticket_id();
         EXPECT_EQ(seller.put("keno4min/tickets/" + id, {{"bets", json(bets)}}).status, 201);
         return id;
     }
 
-    json profit(SimClient& of, const std::string& period) {
+    json profit(SimClient& of, const std::string& period)
+    {
         const Reply reply = of.get("core/orvanes/get_profit?" + period);
         EXPECT_EQ(reply.status, 200) << reply.text;
         return reply.data();
     }
-    json report(SimClient& of, const std::string& period) {
+    json report(SimClient& of, const std::string& period)
+    {
         const Reply reply = of.get("core/orvanes/reports/performance?" + period);
         EXPECT_EQ(reply.status, 200) << reply.text;
         return reply.data();
@@ -35,7 +38,8 @@ protected:
     SimClient client{sim.port()};
 };
 
-TEST_F(TakingsTest, SalesCancelsAndPaymentsMoveTheFiguresOfTheirPeriod) {
+TEST_F(TakingsTest, SalesCancelsAndPaymentsMoveTheFiguresOfTheirPeriod)
+{
     const std::string today = whole_day_query("startDate", "endDate");
     EXPECT_EQ(profit(client, today), (json{{"balance", 1'000'000}, {"profit", 0}}));
     EXPECT_EQ(report(client, today), (json{{"income", 0}, {"paid", 0}, {"profits", 0}}));
@@ -54,8 +58,8 @@ TEST_F(TakingsTest, SalesCancelsAndPaymentsMoveTheFiguresOfTheirPeriod) {
     EXPECT_EQ(profit(client, today), (json{{"balance", 998'000}, {"profit", 2000}}));
     EXPECT_EQ(report(client, today), (json{{"income", 9000}, {"paid", 7000}, {"profits", 2000}}));
 
-    const std::string earlier =
-        period_query("startDate", "endDate", before_sales - std::chrono::hours{3}, before_sales - milliseconds{10});
+    const std::string earlier
+        = period_query("startDate", "endDate", before_sales - std::chrono::hours{3}, before_sales - milliseconds{10});
     EXPECT_EQ(profit(client, earlier), (json{{"balance", 1'000'000}, {"profit", 0}}));
     EXPECT_EQ(report(client, earlier), (json{{"income", 0}, {"paid", 0}, {"profits", 0}}));
 
@@ -64,13 +68,16 @@ TEST_F(TakingsTest, SalesCancelsAndPaymentsMoveTheFiguresOfTheirPeriod) {
     EXPECT_EQ(profit(colleague, today), (json{{"balance", 1'000'000}, {"profit", 0}}));
 }
 
-TEST_F(TakingsTest, BadPeriodsAreAnsweredWithAMessage) {
+TEST_F(TakingsTest, BadPeriodsAreAnsweredWithAMessage)
+{
     for (const char* path : {"core/orvanes/get_profit", "core/orvanes/reports/performance"}) {
         const std::vector<std::pair<std::string, std::string>> cases{
             {"", "Falta el parámetro startDate"},
             {"?startDate=2024-01-01T00:00:00.000Z", "Falta el parámetro endDate"},
-            {"?startDate=2024-01-01&endDate=2024-01-02T00:00:00.000Z", "La fecha startDate no es una fecha ISO 8601 válida"},
-            {"?startDate=2024-01-03T00:00:00.000Z&endDate=2024-01-02T00:00:00.000Z", "La fecha de inicio es posterior a la fecha de fin"},
+            {"?startDate=2024-01-01&endDate=2024-01-02T00:00:00.000Z",
+                "La fecha startDate no es una fecha ISO 8601 válida"},
+            {"?startDate=2024-01-03T00:00:00.000Z&endDate=2024-01-02T00:00:00.000Z",
+                "La fecha de inicio es posterior a la fecha de fin"},
         };
         for (const auto& [query, message] : cases) {
             const Reply reply = client.get(path + query);

@@ -10,14 +10,15 @@
 namespace till::backoffice_sim::testing {
 namespace {
 
-using std::chrono::milliseconds;
 using nlohmann::json;
+using std::chrono::milliseconds;
 
 class TicketActionsTest : public ::testing::Test {
 protected:
     void SetUp() override { client.sign_in_as(laura); }
 
-    std::string sell(const Lines& bets) {
+    std::string sell(const Lines& bets)
+    {
         const std::string id = new_ticket_id();
         const Reply reply = client.put("keno4min/tickets/" + id, {{"bets", json(bets)}});
         EXPECT_EQ(reply.status, 201) << reply.text;
@@ -28,17 +29,19 @@ protected:
 
     Reply pay(const std::string& id) { return client.put("keno4min/tickets/pay/" + id, json::object()); }
     Reply cancel(const std::string& id) { return client.put("keno4min/tickets/cancel/" + id, json::object()); }
-    Reply pay_all() {
+    Reply pay_all()
+    {
         const auto moment = std::chrono::system_clock::now();
-        return client.post("keno4min/tickets/pay_all", {{"startDate", iso(moment - std::chrono::hours{1})},
-                                                        {"endDate", iso(moment + std::chrono::hours{1})}});
+        return client.post("keno4min/tickets/pay_all",
+            {{"startDate", iso(moment - std::chrono::hours{1})}, {"endDate", iso(moment + std::chrono::hours{1})}});
     }
 
     SimProcess sim{{"--round-seconds", "3", "--close-seconds", "1"}};
     SimClient client{sim.port()};
 };
 
-TEST_F(TicketActionsTest, ARepeatIsANewTicketWithTheSameBetsInTheActiveRound) {
+TEST_F(TicketActionsTest, ARepeatIsANewTicketWithTheSameBetsInTheActiveRound)
+{
     const json first_round = wait_for_betting(client, milliseconds{1000});
     const Lines bets{line({5, 6, 7}, 700), line({40}, 300)};
     const std::string original = sell(bets);
@@ -62,7 +65,8 @@ TEST_F(TicketActionsTest, ARepeatIsANewTicketWithTheSameBetsInTheActiveRound) {
     EXPECT_EQ(copy.at("createdBy"), "u-1002");
 }
 
-TEST_F(TicketActionsTest, RefusedRepeatsSayWhy) {
+TEST_F(TicketActionsTest, RefusedRepeatsSayWhy)
+{
     wait_for_betting(client, milliseconds{1000});
     const std::string original = sell({line({1}, 500)});
     const std::string taken = sell({line({2}, 500)});
@@ -83,10 +87,12 @@ TEST_F(TicketActionsTest, RefusedRepeatsSayWhy) {
     }
     SimClient other_club(sim.port());
     other_club.sign_in_as(camila);
-    EXPECT_EQ(other_club.put("keno4min/tickets/" + original + "/repeat/" + new_ticket_id(), json::object()).status, 404);
+    EXPECT_EQ(
+        other_club.put("keno4min/tickets/" + original + "/repeat/" + new_ticket_id(), json::object()).status, 404);
 }
 
-TEST_F(TicketActionsTest, APendingTicketIsCancelledOnceAndItsStakeGoesBack) {
+TEST_F(TicketActionsTest, APendingTicketIsCancelledOnceAndItsStakeGoesBack)
+{
     const json round = wait_for_betting(client, milliseconds{1000});
     const std::string id = sell({line({3, 4}, 1200)});
     const Reply reply = cancel(id);
@@ -96,7 +102,8 @@ TEST_F(TicketActionsTest, APendingTicketIsCancelledOnceAndItsStakeGoesBack) {
     EXPECT_EQ(cancelled.at("state"), "CANCELED");
     EXPECT_EQ(cancelled.at("win"), 1200);
     ASSERT_TRUE(cancelled.contains("datePay"));
-    EXPECT_LT(std::chrono::abs(parse_instant(cancelled.at("datePay")) - std::chrono::system_clock::now()), std::chrono::seconds{5});
+    EXPECT_LT(std::chrono::abs(parse_instant(cancelled.at("datePay")) - std::chrono::system_clock::now()),
+        std::chrono::seconds{5});
 
     const Reply again = cancel(id);
     EXPECT_EQ(again.status, 409);
@@ -109,7 +116,8 @@ TEST_F(TicketActionsTest, APendingTicketIsCancelledOnceAndItsStakeGoesBack) {
     EXPECT_EQ(pay(id).message(), "El ticket está cancelado");
 }
 
-TEST_F(TicketActionsTest, OnlyPendingTicketsOfAnOpenRoundCanBeCancelled) {
+TEST_F(TicketActionsTest, OnlyPendingTicketsOfAnOpenRoundCanBeCancelled)
+{
     const json round = wait_for_betting(client, milliseconds{300});
     const std::string closing = sell({line({3}, 500)});
     const std::string winner = sell(every_number_at(100));
@@ -125,7 +133,8 @@ TEST_F(TicketActionsTest, OnlyPendingTicketsOfAnOpenRoundCanBeCancelled) {
     EXPECT_EQ(cancel(new_ticket_id()).status, 404);
 }
 
-TEST_F(TicketActionsTest, AWinningTicketIsPaidOnceByTheCashier) {
+TEST_F(TicketActionsTest, AWinningTicketIsPaidOnceByTheCashier)
+{
     const json round = wait_for_betting(client, milliseconds{1000});
     const std::string winner = sell(every_number_at(100));
     const Reply early = pay(winner);
@@ -150,7 +159,8 @@ TEST_F(TicketActionsTest, AWinningTicketIsPaidOnceByTheCashier) {
     EXPECT_EQ(pay(new_ticket_id()).status, 404);
 }
 
-TEST_F(TicketActionsTest, ALosingTicketHasNothingToPay) {
+TEST_F(TicketActionsTest, ALosingTicketHasNothingToPay)
+{
     const json round = wait_for_betting(client, milliseconds{1000});
     // One-number tickets on ten numbers: at least one of them misses the draw.
     std::vector<std::string> ids;
@@ -158,7 +168,8 @@ TEST_F(TicketActionsTest, ALosingTicketHasNothingToPay) {
         ids.push_back(sell({line({number}, 500)}));
     }
     wait_for_draw(client, round.at("round"));
-    const auto loser = std::ranges::find_if(ids, [&](const std::string& id) { return ticket(id).at("state") == "LOSS"; });
+    const auto loser
+        = std::ranges::find_if(ids, [&](const std::string& id) { return ticket(id).at("state") == "LOSS"; });
     ASSERT_NE(loser, ids.end());
     const Reply reply = pay(*loser);
     EXPECT_EQ(reply.status, 409);
@@ -166,7 +177,8 @@ TEST_F(TicketActionsTest, ALosingTicketHasNothingToPay) {
     EXPECT_EQ(ticket(*loser).at("state"), "LOSS");
 }
 
-TEST_F(TicketActionsTest, PayAllPaysEveryWinningTicketOfThePeriodOnce) {
+TEST_F(TicketActionsTest, PayAllPaysEveryWinningTicketOfThePeriodOnce)
+{
     SimClient colleague(sim.port());
     colleague.sign_in_as(andres);
     const json round = wait_for_betting(client, milliseconds{1000});
@@ -200,7 +212,8 @@ TEST_F(TicketActionsTest, PayAllPaysEveryWinningTicketOfThePeriodOnce) {
     EXPECT_EQ(pay_all().data(), (json{{"ticketsPaid", 0}, {"totalPaid", 0}}));
 }
 
-TEST_F(TicketActionsTest, PayAllWantsAPeriod) {
+TEST_F(TicketActionsTest, PayAllWantsAPeriod)
+{
     struct Case {
         json body;
         std::string message;
@@ -208,9 +221,11 @@ TEST_F(TicketActionsTest, PayAllWantsAPeriod) {
     const std::vector<Case> cases{
         {json::object(), "Falta el parámetro startDate"},
         {{{"startDate", "2024-01-01T00:00:00.000Z"}}, "Falta el parámetro endDate"},
-        {{{"startDate", "yesterday"}, {"endDate", "2024-01-01T00:00:00.000Z"}}, "La fecha startDate no es una fecha ISO 8601 válida"},
+        {{{"startDate", "yesterday"}, {"endDate", "2024-01-01T00:00:00.000Z"}},
+            "La fecha startDate no es una fecha ISO 8601 válida"},
         {{{"startDate", 5}, {"endDate", "2024-01-01T00:00:00.000Z"}}, "Falta el parámetro startDate"},
-        {{{"startDate", "2024-01-02T00:00:00.000Z"}, {"endDate", "2024-01-01T00:00:00.000Z"}}, "La fecha de inicio es posterior a la fecha de fin"},
+        {{{"startDate", "2024-01-02T00:00:00.000Z"}, {"endDate", "2024-01-01T00:00:00.000Z"}},
+            "La fecha de inicio es posterior a la fecha de fin"},
     };
     for (const auto& test : cases) {
         const Reply reply = client.post("keno4min/tickets/pay_all", test.body);

@@ -10,27 +10,31 @@
 namespace till::backoffice_sim::testing {
 namespace {
 
-using std::chrono::milliseconds;
 using nlohmann::json;
+using std::chrono::milliseconds;
 
 class TicketListTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         client.sign_in_as(laura);
         wait_for_betting(client, std::chrono::seconds{5});
     }
 
-    std::vector<std::string> sell(SimClient& seller, int count) {
+    std::vector<std::string> sell(SimClient& seller, int count)
+    {
         std::vector<std::string> ids;
         for (int i = 0; i < count; ++i) {
             ids.push_back(new_ticket_id());
-            const Reply reply = seller.put("keno4min/tickets/" + ids.back(), {{"bets", json(Lines{line({i % 80 + 1}, 100 + i)})}});
+            const Reply reply
+                = seller.put("keno4min/tickets/" + ids.back(), {{"bets", json(Lines{line({i % 80 + 1}, 100 + i)})}});
             EXPECT_EQ(reply.status, 201) << reply.text;
         }
         return ids;
     }
 
-    Reply page(const std::string& cursor, const std::string& period = whole_day_query("startedAt", "endedAt")) {
+    Reply page(const std::string& cursor, const std::string& period = whole_day_query("startedAt", "endedAt"))
+    {
         return client.get("keno4min/tickets?" + period + "&limit=15&cursor=" + cursor);
     }
 
@@ -38,7 +42,8 @@ protected:
     SimClient client{sim.port()};
 };
 
-std::vector<std::string> ids_of(const Reply& reply) {
+std::vector<std::string> ids_of(const Reply& reply)
+{
     std::vector<std::string> ids;
     for (const auto& ticket : reply.data().at("tickets")) {
         ids.push_back(ticket.at("id"));
@@ -46,7 +51,8 @@ std::vector<std::string> ids_of(const Reply& reply) {
     return ids;
 }
 
-TEST_F(TicketListTest, PagesOfFifteenComeNewestFirstUntilAnEmptyCursor) {
+TEST_F(TicketListTest, PagesOfFifteenComeNewestFirstUntilAnEmptyCursor)
+{
     std::vector<std::string> sold = sell(client, 32);
     SimClient colleague(sim.port());
     colleague.sign_in_as(andres);
@@ -69,7 +75,8 @@ TEST_F(TicketListTest, PagesOfFifteenComeNewestFirstUntilAnEmptyCursor) {
     EXPECT_EQ(listed, sold);
 }
 
-TEST_F(TicketListTest, AFullLastPageEndsThePaging) {
+TEST_F(TicketListTest, AFullLastPageEndsThePaging)
+{
     sell(client, 30);
     const Reply first = page("");
     const std::string cursor = first.data().at("cursor");
@@ -79,7 +86,8 @@ TEST_F(TicketListTest, AFullLastPageEndsThePaging) {
     EXPECT_EQ(second.data().at("cursor"), "");
 }
 
-TEST_F(TicketListTest, NewSalesDoNotShiftTheLaterPages) {
+TEST_F(TicketListTest, NewSalesDoNotShiftTheLaterPages)
+{
     sell(client, 20);
     const Reply first = page("");
     const std::string cursor = first.data().at("cursor");
@@ -89,25 +97,30 @@ TEST_F(TicketListTest, NewSalesDoNotShiftTheLaterPages) {
     EXPECT_EQ(ids_of(page("")).size(), 15U);
 }
 
-TEST_F(TicketListTest, OnlyTicketsCreatedInThePeriodAreListed) {
+TEST_F(TicketListTest, OnlyTicketsCreatedInThePeriodAreListed)
+{
     const auto before_sales = std::chrono::system_clock::now() - milliseconds{5};
     sell(client, 3);
     const auto moment = std::chrono::system_clock::now();
-    const Reply earlier = page("", period_query("startedAt", "endedAt", moment - std::chrono::hours{2}, before_sales - milliseconds{10}));
+    const Reply earlier = page(
+        "", period_query("startedAt", "endedAt", moment - std::chrono::hours{2}, before_sales - milliseconds{10}));
     ASSERT_EQ(earlier.status, 200);
     EXPECT_TRUE(earlier.data().at("tickets").empty());
     EXPECT_EQ(earlier.data().at("cursor"), "");
-    EXPECT_EQ(ids_of(page("", period_query("startedAt", "endedAt", before_sales, moment + milliseconds{5}))).size(), 3U);
+    EXPECT_EQ(
+        ids_of(page("", period_query("startedAt", "endedAt", before_sales, moment + milliseconds{5}))).size(), 3U);
 }
 
-TEST_F(TicketListTest, TheLimitIsFifteenUnlessGiven) {
+TEST_F(TicketListTest, TheLimitIsFifteenUnlessGiven)
+{
     sell(client, 20);
     const std::string period = whole_day_query("startedAt", "endedAt");
     EXPECT_EQ(client.get("keno4min/tickets?" + period).data().at("tickets").size(), 15U);
     EXPECT_EQ(client.get("keno4min/tickets?" + period + "&limit=4").data().at("tickets").size(), 4U);
 }
 
-TEST_F(TicketListTest, BadListRequestsAreAnsweredWithAMessage) {
+TEST_F(TicketListTest, BadListRequestsAreAnsweredWithAMessage)
+{
     sell(client, 2);
     const std::string start = "startedAt=2024-01-01T00:00:00.000Z";
     const std::string end = "endedAt=2030-01-01T00:00:00.000Z";
@@ -133,14 +146,16 @@ TEST_F(TicketListTest, BadListRequestsAreAnsweredWithAMessage) {
     EXPECT_EQ(client.get("keno4min/tickets?startedAt=2024-01-01T00:00:00-05:00&" + end).status, 200);
 }
 
-TEST(PreloadedShiftTest, TheOperatorsShiftStartsWithThatManySettledTicketsNewestFirst) {
+TEST(PreloadedShiftTest, TheOperatorsShiftStartsWithThatManySettledTicketsNewestFirst)
+{
     SimProcess sim{{"--round-seconds", "60", "--preload-tickets", "laura:40"}};
     SimClient client{sim.port()};
     client.sign_in_as(laura);
     std::vector<json> listed;
     std::string cursor;
     do {
-        const Reply reply = client.get("keno4min/tickets?" + whole_day_query("startedAt", "endedAt") + "&limit=15&cursor=" + cursor);
+        const Reply reply
+            = client.get("keno4min/tickets?" + whole_day_query("startedAt", "endedAt") + "&limit=15&cursor=" + cursor);
         ASSERT_EQ(reply.status, 200) << reply.text;
         for (const auto& ticket : reply.data().at("tickets")) {
             listed.push_back(ticket);
@@ -159,10 +174,11 @@ TEST(PreloadedShiftTest, TheOperatorsShiftStartsWithThatManySettledTicketsNewest
     // Another operator's shift is untouched, and a preloaded ticket can be repeated like any other.
     SimClient colleague{sim.port()};
     colleague.sign_in_as(andres);
-    EXPECT_TRUE(colleague.get("keno4min/tickets?" + whole_day_query("startedAt", "endedAt")).data().at("tickets").empty());
+    EXPECT_TRUE(
+        colleague.get("keno4min/tickets?" + whole_day_query("startedAt", "endedAt")).data().at("tickets").empty());
     wait_for_betting(client, milliseconds{2000});
-    const Reply repeat = client.put("keno4min/tickets/" + listed[0].at("id").get<std::string>() + "/repeat/" + new_ticket_id(),
-                                    json::object());
+    const Reply repeat = client.put(
+        "keno4min/tickets/" + listed[0].at("id").get<std::string>() + "/repeat/" + new_ticket_id(), json::object());
     EXPECT_EQ(repeat.status, 201) << repeat.text;
 }
 

@@ -109,8 +109,7 @@ TEST_F(Windows, ExitAndRestartGoThroughTheMainLoop)
     handle().restart();
     EXPECT_EQ(backend->launches, 1);
     EXPECT_EQ(backend->quits, 0) << "the exit is taken after the current event";
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) { }
     EXPECT_EQ(backend->quits, 2);
 }
 
@@ -181,7 +180,7 @@ TEST_F(Windows, ACallOffTheMainThreadEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::thread([this] { handle().close_window("main"); }).join(), ::testing::ExitedWithCode(101),
-                "must run on the main thread");
+        "must run on the main thread");
 }
 
 } // namespace

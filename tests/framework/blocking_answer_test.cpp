@@ -27,8 +27,13 @@ TEST(AnswerOnPool, AnswersWithTheValueOrTheTextOfWhatTheWorkThrew)
         json value;
     };
     for (const auto& [name, work, ok, value] : std::vector<Case>{
-             {"value", [] { return json{{"a", 1}}; }, true, {{"a", 1}}},
-             {"exception", []() -> json { throw std::runtime_error("the store file is damaged"); }, false, "the store file is damaged"},
+             {"value",
+                 [] {
+                     return json{{"a", 1}};
+                 },
+                 true, {{"a", 1}}},
+             {"exception", []() -> json { throw std::runtime_error("the store file is damaged"); }, false,
+                 "the store file is damaged"},
              {"anything else", []() -> json { throw 42; }, false, "the call failed"},
          }) {
         const auto got = answer(work);
@@ -40,7 +45,7 @@ TEST(AnswerOnPool, AnswersWithTheValueOrTheTextOfWhatTheWorkThrew)
 TEST(AnswerOnPool, TheCallerWordsTheFailure)
 {
     const auto got = answer([]() -> json { throw std::runtime_error("boom"); },
-                            [](std::exception_ptr error) { return "task print_pdf failed: " + exception_text(error); });
+        [](std::exception_ptr error) { return "task print_pdf failed: " + exception_text(error); });
     EXPECT_FALSE(got.ok);
     EXPECT_EQ(got.value, "task print_pdf failed: boom");
 }

@@ -11,10 +11,8 @@ public:
     std::string_view name() const override { return "echo"; }
     void handle(PluginCall call) override
     {
-        call.request.reply.resolve({{"command", call.command},
-                                    {"args", call.request.args},
-                                    {"window", call.request.window_label},
-                                    {"scoped", call.scope != nullptr}});
+        call.request.reply.resolve({{"command", call.command}, {"args", call.request.args},
+            {"window", call.request.window_label}, {"scoped", call.scope != nullptr}});
     }
 };
 
@@ -49,7 +47,8 @@ protected:
         context.permissions.allowed.emplace(command, std::move(granted));
     }
 
-    Answer route(const std::string& text, const std::string& window = "main", const std::string& page = "orvane://localhost/")
+    Answer route(
+        const std::string& text, const std::string& window = "main", const std::string& page = "orvane://localhost/")
     {
         AnswerSlot slot;
         route_call(handle(), BridgeCall{.text = text, .window_label = window, .page_address = page}, slot.reply());
@@ -70,13 +69,17 @@ TEST_F(RouteCall, RefusesWhatItCannotRouteWithTheTextThatSaysWhy)
              {R"({"cmd": 5})", "main", app_page, "a call needs a command name"},
              {R"({"cmd": "plugin:echo|shout"})", "main", app_page, "Command plugin:echo|shout not allowed by ACL"},
              {R"({"cmd": "plugin:echo|say"})", "tv", app_page, "Command plugin:echo|say not allowed by ACL"},
-             {R"({"cmd": "plugin:echo|say"})", "main", "https://example.org/", "Command plugin:echo|say not allowed by ACL"},
+             {R"({"cmd": "plugin:echo|say"})", "main", "https://example.org/",
+                 "Command plugin:echo|say not allowed by ACL"},
              // Another host that only looks like the application's.
-             {R"({"cmd": "plugin:echo|say"})", "main", "orvane://localhost.example.org/", "Command plugin:echo|say not allowed by ACL"},
+             {R"({"cmd": "plugin:echo|say"})", "main", "orvane://localhost.example.org/",
+                 "Command plugin:echo|say not allowed by ACL"},
              {R"({"cmd": "plugin:ghost|boo"})", "main", app_page, "plugin ghost not found"},
              {R"({"cmd": "plugin:nobar"})", "main", app_page, "plugin nobar not found"},
-             {R"({"cmd": "greet"})", "main", "https://example.org/", "Command greet not allowed for pages outside the application"},
-             {R"({"cmd": "greet"})", "main", "orvane://localhostx/", "Command greet not allowed for pages outside the application"},
+             {R"({"cmd": "greet"})", "main", "https://example.org/",
+                 "Command greet not allowed for pages outside the application"},
+             {R"({"cmd": "greet"})", "main", "orvane://localhostx/",
+                 "Command greet not allowed for pages outside the application"},
              {R"({"cmd": "farewell"})", "main", app_page, "command farewell not found"},
          }) {
         const auto answer = route(text, window, page);
@@ -89,12 +92,14 @@ TEST_F(RouteCall, HandsAGrantedCallToItsPluginWithItsScope)
 {
     const auto answer = route(R"({"cmd": "plugin:echo|say", "args": {"word": "hola"}})");
     ASSERT_TRUE(answer.ok) << answer.value;
-    EXPECT_EQ(answer.value, (json{{"command", "say"}, {"args", {{"word", "hola"}}}, {"window", "main"}, {"scoped", true}}));
+    EXPECT_EQ(
+        answer.value, (json{{"command", "say"}, {"args", {{"word", "hola"}}}, {"window", "main"}, {"scoped", true}}));
 
     // A grant for pages of any origin lets an outside page through.
     const auto outside = route(R"({"cmd": "plugin:echo|anywhere"})", "tv", "https://example.org/");
     ASSERT_TRUE(outside.ok) << outside.value;
-    EXPECT_EQ(outside.value, (json{{"command", "anywhere"}, {"args", json::object()}, {"window", "tv"}, {"scoped", false}}));
+    EXPECT_EQ(
+        outside.value, (json{{"command", "anywhere"}, {"args", json::object()}, {"window", "tv"}, {"scoped", false}}));
 }
 
 TEST_F(RouteCall, HandsHostCommandsToTheApplicationWithArgumentsAlwaysAnObject)

@@ -21,7 +21,8 @@ TEST(ArgumentReader, RefusesWithTheFamilysWordsForEachFault)
     };
     const auto text = [](const ArgumentReader& args) { return args.text("url", "a text").error; };
     const auto bytes = [](const ArgumentReader& args) { return args.bytes("data", "a list of bytes or null").error; };
-    const auto rid = [](const ArgumentReader& args) { return args.integer("rid", "a resource id", 0, 4294967295).error; };
+    const auto rid
+        = [](const ArgumentReader& args) { return args.integer("rid", "a resource id", 0, 4294967295).error; };
     for (const auto& [name, args, read, expected] : std::vector<Case>{
              {"absent", json::object(), text, "clientConfig.url is missing"},
              {"not an object around it", json::array({"url"}), text, "clientConfig.url is missing"},
@@ -31,7 +32,8 @@ TEST(ArgumentReader, RefusesWithTheFamilysWordsForEachFault)
              {"byte too large", {{"data", {1, 256}}}, bytes, "clientConfig.data must hold numbers from 0 to 255"},
              {"negative byte", {{"data", {-1}}}, bytes, "clientConfig.data must hold numbers from 0 to 255"},
              {"fraction for a byte", {{"data", {1.5}}}, bytes, "clientConfig.data must hold numbers from 0 to 255"},
-             {"a number that is not an integer", {{"data", {1.0}}}, bytes, "clientConfig.data must hold numbers from 0 to 255"},
+             {"a number that is not an integer", {{"data", {1.0}}}, bytes,
+                 "clientConfig.data must hold numbers from 0 to 255"},
              {"text for a byte", {{"data", {"1"}}}, bytes, "clientConfig.data must hold numbers from 0 to 255"},
              {"below the range", {{"rid", -1}}, rid, "clientConfig.rid must be a resource id"},
              {"above the range", {{"rid", 4294967296}}, rid, "clientConfig.rid must be a resource id"},
@@ -43,7 +45,8 @@ TEST(ArgumentReader, RefusesWithTheFamilysWordsForEachFault)
 
 TEST(ArgumentReader, TakesValuesOfTheKindAskedFor)
 {
-    const json args{{"url", "http://localhost:8787/v1"}, {"data", {0, 255}}, {"rid", 7}, {"flag", false}, {"value", nullptr}};
+    const json args{
+        {"url", "http://localhost:8787/v1"}, {"data", {0, 255}}, {"rid", 7}, {"flag", false}, {"value", nullptr}};
     const auto arguments = reader(args);
     EXPECT_EQ(*arguments.text("url", "a text"), "http://localhost:8787/v1");
     EXPECT_EQ(*arguments.bytes("data", "bytes"), (std::vector<std::uint8_t>{0, 255}));

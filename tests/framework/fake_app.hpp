@@ -31,7 +31,7 @@ public:
         nlohmann::json payload;
     };
 
-    explicit FakeBackend(AppState& app) : app_(app) {}
+    explicit FakeBackend(AppState& app) : app_(app) { }
 
     void run(std::function<void()> ready) override { ready(); }
     void quit() override { ++quits; }
@@ -54,7 +54,10 @@ public:
     }
     WindowInfo window_info(std::string_view label) const override { return windows.at(std::string(label)).info; }
     std::vector<MonitorInfo> monitors() const override { return screens; }
-    std::optional<MonitorInfo> monitor_of(std::string_view label) const override { return windows.at(std::string(label)).monitor; }
+    std::optional<MonitorInfo> monitor_of(std::string_view label) const override
+    {
+        return windows.at(std::string(label)).monitor;
+    }
     void toggle_maximize(std::string_view label) override
     {
         auto& info = windows.at(std::string(label)).info;
@@ -143,10 +146,10 @@ protected:
         auto* target = handle().plugin(plugin);
         EXPECT_NE(target, nullptr) << plugin;
         target->handle(PluginCall{.command = std::move(command),
-                                  .request = CommandRequest{.name = std::string("plugin:") + std::string(plugin),
-                                                            .args = std::move(args),
-                                                            .window_label = std::move(window),
-                                                            .reply = slot.reply()}});
+            .request = CommandRequest{.name = std::string("plugin:") + std::string(plugin),
+                .args = std::move(args),
+                .window_label = std::move(window),
+                .reply = slot.reply()}});
         return slot.get();
     }
 

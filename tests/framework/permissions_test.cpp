@@ -43,9 +43,9 @@ TEST(PackagedPermissions, GrantsExactlyTheTableOfTheTill)
         EXPECT_EQ(grant.window_patterns.front(), updater ? "main" : "*") << command;
         ++per_plugin[command.substr(7, command.find('|') - 7)];
     }
-    const std::map<std::string, int> expected{{"app", 7},     {"event", 4},   {"http", 5},  {"image", 5}, {"menu", 22},
-                                              {"opener", 2},  {"path", 8},    {"process", 2}, {"resources", 1}, {"store", 14},
-                                              {"tray", 11},   {"updater", 4}, {"webview", 5}, {"window", 27}};
+    const std::map<std::string, int> expected{{"app", 7}, {"event", 4}, {"http", 5}, {"image", 5}, {"menu", 22},
+        {"opener", 2}, {"path", 8}, {"process", 2}, {"resources", 1}, {"store", 14}, {"tray", 11}, {"updater", 4},
+        {"webview", 5}, {"window", 27}};
     EXPECT_EQ(per_plugin, expected);
     EXPECT_EQ(table.manifests.size(), 15u);
 }
@@ -60,8 +60,8 @@ TEST(PackagedPermissions, EveryHttpCommandHasItsOwnScopeOfLocalhostAndTheOperato
         ASSERT_TRUE(grant->second.scope) << command;
         numbers.insert(*grant->second.scope);
         const UrlScope& scope = table.scopes.at(*grant->second.scope);
-        const std::vector<nlohmann::json> allow{{{"url", "http://localhost:*"}},
-                                                {{"url", "https://*." + std::string(deployment::operator_domain) + "/*"}}};
+        const std::vector<nlohmann::json> allow{
+            {{"url", "http://localhost:*"}}, {{"url", "https://*." + std::string(deployment::operator_domain) + "/*"}}};
         EXPECT_EQ(scope.allow, allow);
         EXPECT_TRUE(scope.deny.empty());
     }
@@ -77,7 +77,7 @@ struct CallCase {
     bool allowed;
 };
 
-class CheckingACall : public ::testing::TestWithParam<CallCase> {};
+class CheckingACall : public ::testing::TestWithParam<CallCase> { };
 
 TEST_P(CheckingACall, AllowsOnlyWhatTheTableGrants)
 {
@@ -92,26 +92,22 @@ TEST_P(CheckingACall, AllowsOnlyWhatTheTableGrants)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CheckingACall,
-                         ::testing::Values(CallCase{"plugin:updater|check", "main", true, true},
-                                           CallCase{"plugin:updater|check", "DISPLAY2", true, false},
-                                           CallCase{"plugin:updater|download_and_install", "main_0", true, false},
-                                           CallCase{"plugin:store|get", "DISPLAY2", true, true},
-                                           CallCase{"plugin:store|set", "DISPLAY1_0", true, true},
-                                           CallCase{"plugin:http|fetch", "DISPLAY2", true, true},
-                                           CallCase{"plugin:store|get", "main", false, false},
-                                           CallCase{"plugin:process|restart", "main", false, false},
-                                           CallCase{"plugin:window|close", "DISPLAY2", true, true},
-                                           CallCase{"plugin:window|set_size", "main", true, false},
-                                           CallCase{"plugin:window|set_fullscreen", "main", true, false},
-                                           CallCase{"plugin:window|set_focus", "main", true, false},
-                                           CallCase{"plugin:window|internal_toggle_maximize", "main", true, true},
-                                           CallCase{"plugin:webview|create_webview_window", "DISPLAY2", true, true},
-                                           CallCase{"plugin:webview|set_webview_zoom", "main", true, false},
-                                           CallCase{"plugin:app|set_app_theme", "main", true, false},
-                                           CallCase{"plugin:Store|get", "main", true, false},
-                                           CallCase{"plugin:store|get ", "main", true, false},
-                                           CallCase{"plugin:nothing|here", "main", true, false},
-                                           CallCase{"greet", "main", true, false}));
+    ::testing::Values(CallCase{"plugin:updater|check", "main", true, true},
+        CallCase{"plugin:updater|check", "DISPLAY2", true, false},
+        CallCase{"plugin:updater|download_and_install", "main_0", true, false},
+        CallCase{"plugin:store|get", "DISPLAY2", true, true}, CallCase{"plugin:store|set", "DISPLAY1_0", true, true},
+        CallCase{"plugin:http|fetch", "DISPLAY2", true, true}, CallCase{"plugin:store|get", "main", false, false},
+        CallCase{"plugin:process|restart", "main", false, false},
+        CallCase{"plugin:window|close", "DISPLAY2", true, true},
+        CallCase{"plugin:window|set_size", "main", true, false},
+        CallCase{"plugin:window|set_fullscreen", "main", true, false},
+        CallCase{"plugin:window|set_focus", "main", true, false},
+        CallCase{"plugin:window|internal_toggle_maximize", "main", true, true},
+        CallCase{"plugin:webview|create_webview_window", "DISPLAY2", true, true},
+        CallCase{"plugin:webview|set_webview_zoom", "main", true, false},
+        CallCase{"plugin:app|set_app_theme", "main", true, false}, CallCase{"plugin:Store|get", "main", true, false},
+        CallCase{"plugin:store|get ", "main", true, false}, CallCase{"plugin:nothing|here", "main", true, false},
+        CallCase{"greet", "main", true, false}));
 
 TEST(CheckingACall, HandsTheHttpScopeAndTheOpenersGlobalScopeToThePlugin)
 {
@@ -140,9 +136,10 @@ TEST(Glob, MatchesLabelsAsShellPatterns)
         const char* text;
         bool match;
     };
-    for (const auto& c : {Case{"*", "", true}, Case{"*", "main", true}, Case{"main", "main", true}, Case{"main", "main2", false},
-                          Case{"main", "Main", false}, Case{"DISPLAY*", "DISPLAY10", true}, Case{"*_?", "DISPLAY1_0", true},
-                          Case{"*_?", "DISPLAY1_10", false}, Case{"a*b*c", "aXbYbc", true}, Case{"a*b*c", "aXbYb", false}})
+    for (const auto& c :
+        {Case{"*", "", true}, Case{"*", "main", true}, Case{"main", "main", true}, Case{"main", "main2", false},
+            Case{"main", "Main", false}, Case{"DISPLAY*", "DISPLAY10", true}, Case{"*_?", "DISPLAY1_0", true},
+            Case{"*_?", "DISPLAY1_10", false}, Case{"a*b*c", "aXbYbc", true}, Case{"a*b*c", "aXbYb", false}})
         EXPECT_EQ(glob_match(c.pattern, c.text), c.match) << c.pattern << " ~ " << c.text;
 }
 
@@ -163,8 +160,9 @@ TEST(PackagedConfig, HoldsTheMainWindowAndTheUpdaterSection)
     EXPECT_FALSE(config.security.csp);
     const auto& updater = config.plugins.at("updater");
     EXPECT_EQ(updater.size(), 2u);
-    EXPECT_EQ(updater.at("endpoints").at(0), "https://" + std::string(deployment::update_feed_host) +
-                                                 "/update/velmora/orvane/{{target}}-{{arch}}/{{current_version}}");
+    EXPECT_EQ(updater.at("endpoints").at(0),
+        "https://" + std::string(deployment::update_feed_host)
+            + "/update/velmora/orvane/{{target}}-{{arch}}/{{current_version}}");
     EXPECT_EQ(read_package_info(document).description, "Orvane Tessaplay");
     EXPECT_EQ(read_package_info(document).project_name, "orvane");
 }

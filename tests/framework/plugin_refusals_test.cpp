@@ -12,8 +12,8 @@ protected:
     void SetUp() override
     {
         AppBuilder builder;
-        builder.plugin(plugins::make_process_plugin());
-        builder.plugin(plugins::make_opener_plugin());
+        builder.plugin(plugins::process::make_process_plugin());
+        builder.plugin(plugins::opener::make_opener_plugin());
         build(std::move(builder));
     }
 };
@@ -34,23 +34,22 @@ TEST_F(PluginRefusals, NameTheArgumentAndWhatTheCommandTakes)
              {"opener", "open_url", json::object(), "invalid args `url` for command `open_url`: expected a string"},
              {"opener", "open_url", {{"url", 5}}, "invalid args `url` for command `open_url`: expected a string"},
              {"opener", "reveal_item_in_dir", {{"path", "tickets/a.pdf"}},
-              "invalid args `path` for command `reveal_item_in_dir`: expected an absolute path"},
-             {"opener", "reveal_item_in_dir", json::object(), "invalid args `path` for command `reveal_item_in_dir`: expected an absolute path"},
+                 "invalid args `path` for command `reveal_item_in_dir`: expected an absolute path"},
+             {"opener", "reveal_item_in_dir", json::object(),
+                 "invalid args `path` for command `reveal_item_in_dir`: expected an absolute path"},
          }) {
         const auto answer = call_plugin(plugin, command, args);
         EXPECT_FALSE(answer.ok) << plugin << "|" << command << " " << args.dump();
         EXPECT_EQ(answer.value, text) << plugin << "|" << command << " " << args.dump();
     }
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) { }
     EXPECT_EQ(backend->quits, 0);
 }
 
 TEST_F(PluginRefusals, AnExitWithoutACodeIsASuccess)
 {
     EXPECT_TRUE(call_plugin("process", "exit", json::object()).ok);
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) { }
     EXPECT_EQ(backend->quits, 1);
 }
 

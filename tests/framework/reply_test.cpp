@@ -19,7 +19,9 @@ struct Delivery {
 
 Reply recording_reply(std::optional<Delivery>& delivered)
 {
-    return Reply([&delivered](bool ok, json value) { delivered = Delivery{ok, std::move(value), std::this_thread::get_id()}; });
+    return Reply([&delivered](bool ok, json value) {
+        delivered = Delivery{ok, std::move(value), std::this_thread::get_id()};
+    });
 }
 
 void iterate_until(const std::optional<Delivery>& delivered)
@@ -82,8 +84,7 @@ TEST(Reply, OnlyTheFirstAnswerReachesThePage)
     reply.resolve(2);
     EXPECT_FALSE(reply);
     iterate_until(delivered);
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) { }
     EXPECT_EQ(deliveries, 1);
     EXPECT_TRUE(delivered->ok);
     EXPECT_EQ(delivered->value, 1);

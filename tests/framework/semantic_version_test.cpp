@@ -5,10 +5,7 @@
 namespace till::framework {
 namespace {
 
-SemanticVersion v(const char* text)
-{
-    return SemanticVersion::parse(text);
-}
+SemanticVersion v(const char* text) { return SemanticVersion::parse(text); }
 
 // Each pair is in ascending order of precedence, the order of semver.org's examples
 // and the cases around them.
@@ -53,8 +50,8 @@ TEST(SemanticVersion, BuildMetadataTakesNoPartInTheOrder)
 TEST(SemanticVersion, RefusesTextsThatAreNotVersions)
 {
     for (const char* text : {"", "0.1", "0.1.36.1", "v0.1.36", "01.1.36", "0.01.36", "0.1.036", "0.1.x", "0.1.-1",
-                             "0.1.36-", "0.1.36-al!pha", "0.1.36-rc..1", "0.1.36-01", "0.1.36-rc_1", "0.1.36+", "0.1.36+a..b",
-                             " 0.1.36", "0.1.36 ", "18446744073709551616.0.0"}) {
+             "0.1.36-", "0.1.36-al!pha", "0.1.36-rc..1", "0.1.36-01", "0.1.36-rc_1", "0.1.36+", "0.1.36+a..b",
+             " 0.1.36", "0.1.36 ", "18446744073709551616.0.0"}) {
         SCOPED_TRACE(text);
         try {
             SemanticVersion::parse(text);

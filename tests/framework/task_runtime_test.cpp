@@ -57,10 +57,10 @@ TEST(TaskRuntime, HandsTheContinuationToATaskOnceTheBlockingWorkIsDone)
     bool work_done_first = false;
     bool worked = false;
     runtime.spawn_blocking([&] { worked = true; },
-                           [&] {
-                               work_done_first = worked;
-                               done.raise();
-                           });
+        [&] {
+            work_done_first = worked;
+            done.raise();
+        });
     ASSERT_TRUE(done.wait_for(1));
     EXPECT_TRUE(work_done_first);
 }

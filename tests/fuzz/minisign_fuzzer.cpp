@@ -19,9 +19,9 @@ using till::framework::plugins::updater::UpdaterError;
 
 // A throwaway key pair made with `minisign -G -W` for the seed inputs; the secret
 // half was not kept. corpus/minisign_fuzzer/ holds its signature of `signed_package`.
-constexpr std::string_view seed_public_key =
-    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgNDA3NkU2MTM5MTk5QjhBNgpSV1NtdUptUkUrWjJRRFlzckdFdmFwUkta"
-    "K2Yzc2xuYjM5MGZ0WHNwNFM0L3F3T0gxSjNQV2ZSeAo=";
+constexpr std::string_view seed_public_key
+    = "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgNDA3NkU2MTM5MTk5QjhBNgpSV1NtdUptUkUrWjJRRFlzckdFdmFwUkta"
+      "K2Yzc2xuYjM5MGZ0WHNwNFM0L3F3T0gxSjNQV2ZSeAo=";
 constexpr std::string_view signed_package = "orvane update package\n";
 
 void read_both(std::string_view base64_text)

@@ -9,8 +9,7 @@
 
 namespace {
 
-template <class Read>
-void read_or_refuse(const nlohmann::json& value, Read read)
+template <class Read> void read_or_refuse(const nlohmann::json& value, Read read)
 {
     try {
         read(value);

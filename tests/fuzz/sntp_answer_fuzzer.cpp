@@ -31,12 +31,15 @@ constexpr std::size_t timestamp_size = 8;
 class ScriptedServer : public till::commands::time::UdpTransport {
 public:
     ScriptedServer(std::uint8_t steering, std::span<const std::uint8_t> answer)
-        : steering_(steering), answer_(answer.begin(), answer.end()) {}
+        : steering_(steering),
+          answer_(answer.begin(), answer.end())
+    {
+    }
 
     Ipv4Endpoint resolve(const std::string&, std::uint16_t port) override { return {0x7f000001, port}; }
 
     std::optional<std::vector<std::uint8_t>> exchange(const Ipv4Endpoint&, std::span<const std::uint8_t> request,
-                                                      std::chrono::milliseconds, const AnswerCheck& is_answer) override
+        std::chrono::milliseconds, const AnswerCheck& is_answer) override
     {
         if (answered_)
             return std::nullopt;

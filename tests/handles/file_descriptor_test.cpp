@@ -51,7 +51,9 @@ TEST(FileDescriptorTest, AfterCloseItNeverTouchesTheNumberAgain)
 
     EXPECT_EQ(closed.close(), 0);
     closed.reset();
-    { const FileDescriptor gone(std::move(closed)); }
+    {
+        const FileDescriptor gone(std::move(closed));
+    }
     EXPECT_TRUE(is_open(number));
 }
 
@@ -70,7 +72,9 @@ TEST(FileDescriptorTest, ReleasedDescriptorStaysOpen)
 {
     auto descriptor = open_null();
     const int number = descriptor.release();
-    { const FileDescriptor gone(std::move(descriptor)); }
+    {
+        const FileDescriptor gone(std::move(descriptor));
+    }
     EXPECT_TRUE(is_open(number));
     ::close(number);
 }

@@ -12,7 +12,8 @@ class WatchedObject {
 public:
     WatchedObject() : object_(G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr)))
     {
-        g_object_weak_ref(object_, [](gpointer finalised, GObject*) { ++*static_cast<int*>(finalised); }, &finalised_);
+        g_object_weak_ref(
+            object_, [](gpointer finalised, GObject*) { ++*static_cast<int*>(finalised); }, &finalised_);
     }
     // The reference g_object_new gave, for an owner to take over.
     GObject* reference() const { return object_; }
@@ -40,7 +41,9 @@ TEST(GObjectPtrTest, AdoptedReferenceIsDroppedByTheLastOwner)
 TEST(GObjectPtrTest, RefKeepsTheCallersReference)
 {
     WatchedObject watched;
-    { const auto shared = GObjectPtr<GObject>::ref(watched.reference()); }
+    {
+        const auto shared = GObjectPtr<GObject>::ref(watched.reference());
+    }
     EXPECT_EQ(watched.finalised(), 0);
     g_object_unref(watched.reference());
     EXPECT_EQ(watched.finalised(), 1);

@@ -35,69 +35,67 @@ TEST_P(UniqueHandleTest, ReleasesEachHandleOnce)
     EXPECT_EQ(released, GetParam().released);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenarios, UniqueHandleTest,
-    testing::Values(
-        Case{"DestructionReleases", [] { const Handle handle(7); }, {7}},
+INSTANTIATE_TEST_SUITE_P(Scenarios, UniqueHandleTest,
+    testing::Values(Case{"DestructionReleases", [] { const Handle handle(7); }, {7}},
         Case{"ZeroIsAHandle", [] { const Handle handle(0); }, {0}},
         Case{"NoneIsNeverReleased",
-             [] {
-                 Handle empty;
-                 Handle invalid(-1);
-                 empty.reset();
-                 invalid.reset(-1);
-             },
-             {}},
+            [] {
+                Handle empty;
+                Handle invalid(-1);
+                empty.reset();
+                invalid.reset(-1);
+            },
+            {}},
         Case{"MovingHandsOverWithoutRelease",
-             [] {
-                 Handle from(7);
-                 const Handle to(std::move(from));
-                 EXPECT_FALSE(from);
-                 EXPECT_EQ(to.get(), 7);
-                 EXPECT_TRUE(released.empty());
-             },
-             {7}},
+            [] {
+                Handle from(7);
+                const Handle to(std::move(from));
+                EXPECT_FALSE(from);
+                EXPECT_EQ(to.get(), 7);
+                EXPECT_TRUE(released.empty());
+            },
+            {7}},
         Case{"MoveAssignmentReleasesWhatTheTargetHeld",
-             [] {
-                 Handle from(7);
-                 Handle to(8);
-                 to = std::move(from);
-                 EXPECT_EQ(released, std::vector<int>{8});
-             },
-             {8, 7}},
+            [] {
+                Handle from(7);
+                Handle to(8);
+                to = std::move(from);
+                EXPECT_EQ(released, std::vector<int>{8});
+            },
+            {8, 7}},
         Case{"SelfMoveAssignmentKeepsTheHandle",
-             [] {
-                 Handle handle(7);
-                 Handle& same = handle;
-                 handle = std::move(same);
-                 EXPECT_EQ(handle.get(), 7);
-                 EXPECT_TRUE(released.empty());
-             },
-             {7}},
+            [] {
+                Handle handle(7);
+                Handle& same = handle;
+                handle = std::move(same);
+                EXPECT_EQ(handle.get(), 7);
+                EXPECT_TRUE(released.empty());
+            },
+            {7}},
         Case{"ReleaseHandsOwnershipOut",
-             [] {
-                 Handle handle(7);
-                 EXPECT_EQ(handle.release(), 7);
-                 EXPECT_FALSE(handle);
-             },
-             {}},
+            [] {
+                Handle handle(7);
+                EXPECT_EQ(handle.release(), 7);
+                EXPECT_FALSE(handle);
+            },
+            {}},
         Case{"ResetReleasesTheOldAndKeepsTheNew",
-             [] {
-                 Handle handle(7);
-                 handle.reset(8);
-                 EXPECT_EQ(released, std::vector<int>{7});
-                 EXPECT_EQ(handle.get(), 8);
-             },
-             {7, 8}},
+            [] {
+                Handle handle(7);
+                handle.reset(8);
+                EXPECT_EQ(released, std::vector<int>{7});
+                EXPECT_EQ(handle.get(), 8);
+            },
+            {7, 8}},
         Case{"OutReleasesWhatWasHeldBeforeTheCallWrites",
-             [] {
-                 Handle handle(7);
-                 int* slot = handle.out();
-                 EXPECT_EQ(released, std::vector<int>{7});
-                 EXPECT_EQ(*slot, -1);
-                 *slot = 9;
-             },
-             {7, 9}}),
+            [] {
+                Handle handle(7);
+                int* slot = handle.out();
+                EXPECT_EQ(released, std::vector<int>{7});
+                EXPECT_EQ(*slot, -1);
+                *slot = 9;
+            },
+            {7, 9}}),
     [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 } // namespace

@@ -6,14 +6,16 @@
 namespace till::keno {
 namespace {
 
-TEST(KenoPayTable, HighestMultiplierIsAllPicksHit) {
+TEST(KenoPayTable, HighestMultiplierIsAllPicksHit)
+{
     const double expected[] = {0, 3.5, 10, 50, 100, 150, 500, 1000, 2000, 5000, 10000, 0, 0};
     for (std::size_t picks = 0; picks <= 12; ++picks) {
         EXPECT_EQ(keno_highest_multiplier(picks), expected[picks]) << picks << " picks";
     }
 }
 
-TEST(KenoPayTable, PaysByPicksAndHits) {
+TEST(KenoPayTable, PaysByPicksAndHits)
+{
     EXPECT_EQ(100 * keno_multiplier(5, 5), 15000);
     EXPECT_EQ(keno_multiplier(5, 2), 1);
     EXPECT_EQ(keno_multiplier(5, 1), 0);
@@ -27,7 +29,8 @@ TEST(KenoPayTable, PaysByPicksAndHits) {
     EXPECT_EQ(keno_multiplier(3, 11), 0);
 }
 
-TEST(KenoPayTable, MoreHitsThanPicksNeverPay) {
+TEST(KenoPayTable, MoreHitsThanPicksNeverPay)
+{
     for (std::size_t hits = 0; hits < KenoPayTable.size(); ++hits) {
         for (std::size_t picks = 1; picks < hits; ++picks) {
             EXPECT_EQ(KenoPayTable[hits][picks - 1], 0) << hits << " hits of " << picks;
@@ -35,7 +38,8 @@ TEST(KenoPayTable, MoreHitsThanPicksNeverPay) {
     }
 }
 
-TEST(KenoPayTable, JsonIsElevenRowsOfTenNumbersAsTheTableHoldsThem) {
+TEST(KenoPayTable, JsonIsElevenRowsOfTenNumbersAsTheTableHoldsThem)
+{
     const auto json = keno_pay_table_json();
     ASSERT_TRUE(json.is_array());
     ASSERT_EQ(json.size(), 11u);

@@ -18,8 +18,7 @@ std::string ticket_text()
         bets.push_back({{"nums", nums}, {"money", 2000}});
     }
     return nlohmann::json{{"id", "01JN5Z8V2Q3R4S5T6V7W8X9Y0Z"}, {"round", 48213}, {"cupon", "000123"},
-                          {"createdAt", "2025-03-01T19:05:00.123-05:00"}, {"bets", bets},
-                          {"state", "PENDING"}, {"total", 20000}}
+        {"createdAt", "2025-03-01T19:05:00.123-05:00"}, {"bets", bets}, {"state", "PENDING"}, {"total", 20000}}
         .dump();
 }
 

@@ -128,11 +128,12 @@ TEST(TicketReader, AcceptsWhatTheRulesLeaveOpen)
 TEST(TicketReader, StakeTakesEveryNumberForm)
 {
     for (const char* stake : {"2000", "2000.0", "2e3", "2E3", "2000.000"}) {
-        const auto ticket = read_keno4min_ticket(with(front_end_ticket(), "/bets/0/money"_json_pointer, json::parse(stake)));
+        const auto ticket
+            = read_keno4min_ticket(with(front_end_ticket(), "/bets/0/money"_json_pointer, json::parse(stake)));
         EXPECT_EQ(ticket.bets[0].money, 2000.0) << stake;
     }
-    const auto large = read_keno4min_ticket(
-        with(front_end_ticket(), "/bets/0/money"_json_pointer, json::parse("9007199254740993")));
+    const auto large
+        = read_keno4min_ticket(with(front_end_ticket(), "/bets/0/money"_json_pointer, json::parse("9007199254740993")));
     EXPECT_EQ(large.bets[0].money, 9007199254740992.0) << "integers above 2^53 go to the nearest double";
 }
 
@@ -147,53 +148,56 @@ TEST(TicketReader, ReportsTheFaultOfEachField)
     const auto round = "/round"_json_pointer;
     const Case cases[] = {
         {"round with a fraction", with(ticket, round, json::parse("7.0")),
-         "invalid type: floating point `7.0`, expected an unsigned 32-bit integer"},
+            "invalid type: floating point `7.0`, expected an unsigned 32-bit integer"},
         {"round with an exponent", with(ticket, round, json::parse("7e0")),
-         "invalid type: floating point `7.0`, expected an unsigned 32-bit integer"},
-        {"negative round", with(ticket, round, -1),
-         "invalid value: integer `-1`, expected an unsigned 32-bit integer"},
+            "invalid type: floating point `7.0`, expected an unsigned 32-bit integer"},
+        {"negative round", with(ticket, round, -1), "invalid value: integer `-1`, expected an unsigned 32-bit integer"},
         {"round past 32 bits", with(ticket, round, 4294967296u),
-         "invalid value: integer `4294967296`, expected an unsigned 32-bit integer"},
+            "invalid value: integer `4294967296`, expected an unsigned 32-bit integer"},
         {"round as text", with(ticket, round, "7"), "invalid type: string \"7\", expected an unsigned 32-bit integer"},
         {"a number in nums past 32 bits", with(ticket, "/bets/1/nums/0"_json_pointer, 4294967296u),
-         "invalid value: integer `4294967296`, expected an unsigned 32-bit integer"},
+            "invalid value: integer `4294967296`, expected an unsigned 32-bit integer"},
         {"a number in nums with a fraction", with(ticket, "/bets/1/nums/0"_json_pointer, 7.5),
-         "invalid type: floating point `7.5`, expected an unsigned 32-bit integer"},
+            "invalid type: floating point `7.5`, expected an unsigned 32-bit integer"},
         {"id as a number", with(ticket, "/id"_json_pointer, 12), "invalid type: integer `12`, expected a string"},
         {"cupon as null", with(ticket, "/cupon"_json_pointer, nullptr), "invalid type: null, expected a string"},
         {"stake as text", with(ticket, "/bets/0/money"_json_pointer, "2000"),
-         "invalid type: string \"2000\", expected a number"},
+            "invalid type: string \"2000\", expected a number"},
         {"bets as an object", with(ticket, "/bets"_json_pointer, json::object()),
-         "invalid type: object, expected an array"},
-        {"a bet as a number", with(ticket, "/bets/1"_json_pointer, 3), "invalid type: integer `3`, expected struct Bet"},
+            "invalid type: object, expected an array"},
+        {"a bet as a number", with(ticket, "/bets/1"_json_pointer, 3),
+            "invalid type: integer `3`, expected struct Bet"},
         {"a one-element bet", with(ticket, "/bets/1"_json_pointer, json::parse("[[7]]")),
-         "invalid length 1, expected struct Bet with 2 elements"},
+            "invalid length 1, expected struct Bet with 2 elements"},
         {"a three-element bet", with(ticket, "/bets/1"_json_pointer, json::parse("[[7], 500, 1]")),
-         "invalid length 3, expected fewer elements in array"},
+            "invalid length 3, expected fewer elements in array"},
         {"an empty bet array", with(ticket, "/bets/1"_json_pointer, json::array()),
-         "invalid length 0, expected struct Bet with 2 elements"},
+            "invalid length 0, expected struct Bet with 2 elements"},
         {"a bet without money", with(ticket, "/bets/1"_json_pointer, json::parse(R"({"nums": [7]})")),
-         "missing field `money`"},
+            "missing field `money`"},
         {"createdAt as a number", with(ticket, "/createdAt"_json_pointer, 1740873900),
-         "invalid type: integer `1740873900`, expected an RFC 3339 formatted date and time string"},
+            "invalid type: integer `1740873900`, expected an RFC 3339 formatted date and time string"},
         {"createdAt without an offset", with(ticket, "/createdAt"_json_pointer, "2025-03-02T00:05:00"),
-         "invalid RFC 3339 date and time: input is too short"},
+            "invalid RFC 3339 date and time: input is too short"},
         {"createdAt on 30 February", with(ticket, "/createdAt"_json_pointer, "2025-02-30T00:05:00Z"),
-         "invalid RFC 3339 date and time: impossible date"},
+            "invalid RFC 3339 date and time: impossible date"},
         {"lacking id and cupon: the first in declaration order", without(ticket, {"cupon", "id"}),
-         "missing field `id`"},
+            "missing field `id`"},
         {"bets and id both wrong: the first in key order",
-         with(with(ticket, "/id"_json_pointer, 1), "/bets"_json_pointer, 5), "invalid type: integer `5`, expected an array"},
-        {"CreatedAt is another key", with(without(ticket, {"createdAt"}), "/CreatedAt"_json_pointer, "2025-03-02T00:05:00Z"),
-         "missing field `createdAt`"},
-        {"a ticket as text", "01JN5Z8V2Q3R4S5T6V7W8X9Y0Z", "invalid type: string \"01JN5Z8V2Q3R4S5T6V7W8X9Y0Z\", expected struct Keno4MinTicket"},
+            with(with(ticket, "/id"_json_pointer, 1), "/bets"_json_pointer, 5),
+            "invalid type: integer `5`, expected an array"},
+        {"CreatedAt is another key",
+            with(without(ticket, {"createdAt"}), "/CreatedAt"_json_pointer, "2025-03-02T00:05:00Z"),
+            "missing field `createdAt`"},
+        {"a ticket as text", "01JN5Z8V2Q3R4S5T6V7W8X9Y0Z",
+            "invalid type: string \"01JN5Z8V2Q3R4S5T6V7W8X9Y0Z\", expected struct Keno4MinTicket"},
         {"a ticket as null", nullptr, "invalid type: null, expected struct Keno4MinTicket"},
         {"a short ticket array", json::parse(R"(["a", 1, "c"])"),
-         "invalid length 3, expected struct Keno4MinTicket with 5 elements"},
+            "invalid length 3, expected struct Keno4MinTicket with 5 elements"},
         {"a long ticket array", json::parse(R"(["a", 1, "c", "2025-03-02T00:05:00Z", [], null])"),
-         "invalid length 6, expected fewer elements in array"},
+            "invalid length 6, expected fewer elements in array"},
         {"a bad element before the short end", json::parse(R"(["a", -4])"),
-         "invalid value: integer `-4`, expected an unsigned 32-bit integer"},
+            "invalid value: integer `-4`, expected an unsigned 32-bit integer"},
     };
     for (const auto& [what, value, error] : cases)
         EXPECT_EQ(ticket_error(value), error) << what;
@@ -231,29 +235,30 @@ TEST(SettingsReader, ReportsTheFaultOfEachField)
     const auto settings = front_end_settings();
     const Case cases[] = {
         {"showInfo as a number", with(settings, "/ticket/showInfo"_json_pointer, 1),
-         "invalid type: integer `1`, expected a boolean"},
+            "invalid type: integer `1`, expected a boolean"},
         {"showInfo as text", with(settings, "/ticket/showInfo"_json_pointer, "true"),
-         "invalid type: string \"true\", expected a boolean"},
+            "invalid type: string \"true\", expected a boolean"},
         {"textInfo as null", with(settings, "/ticket/textInfo"_json_pointer, nullptr),
-         "invalid type: null, expected a string"},
-        {"textInfo missing", [&] {
-             auto value = settings;
-             value["ticket"].erase("textInfo");
-             return value;
-         }(),
-         "missing field `textInfo`"},
+            "invalid type: null, expected a string"},
+        {"textInfo missing",
+            [&] {
+                auto value = settings;
+                value["ticket"].erase("textInfo");
+                return value;
+            }(),
+            "missing field `textInfo`"},
         {"width as text", with(settings, "/printer/width"_json_pointer, "58"),
-         "invalid type: string \"58\", expected a number"},
+            "invalid type: string \"58\", expected a number"},
         {"printer as a number", with(settings, "/printer"_json_pointer, 58),
-         "invalid type: integer `58`, expected struct PrinterSettings"},
+            "invalid type: integer `58`, expected struct PrinterSettings"},
         {"an empty printer array", with(settings, "/printer"_json_pointer, json::array()),
-         "invalid length 0, expected struct PrinterSettings with 1 element"},
+            "invalid length 0, expected struct PrinterSettings with 1 element"},
         {"a long printer array", with(settings, "/printer"_json_pointer, json::parse("[58, 80]")),
-         "invalid length 2, expected fewer elements in array"},
+            "invalid length 2, expected fewer elements in array"},
         {"a short ticket array", with(settings, "/ticket"_json_pointer, json::parse("[true, true]")),
-         "invalid length 2, expected struct TicketSettings with 4 elements"},
+            "invalid length 2, expected struct TicketSettings with 4 elements"},
         {"ticket as a boolean", with(settings, "/ticket"_json_pointer, true),
-         "invalid type: boolean `true`, expected struct TicketSettings"},
+            "invalid type: boolean `true`, expected struct TicketSettings"},
         {"no ticket", without(settings, {"ticket"}), "missing field `ticket`"},
         {"an empty object", json::object(), "missing field `printer`"},
         {"a one-element array", json::parse("[[58]]"), "invalid length 1, expected struct PdfSettings with 2 elements"},

@@ -18,7 +18,8 @@ namespace till::pdf::testing {
 namespace {
 
 // Reads a whole pipe; closes it.
-std::string drain(int fd) {
+std::string drain(int fd)
+{
     std::string out;
     std::array<char, 65536> buffer{};
     for (;;) {
@@ -33,7 +34,8 @@ std::string drain(int fd) {
 }
 
 // The samples of a binary PPM file (P6) with a maximum value of 255.
-std::vector<std::uint8_t> ppm_samples(const std::filesystem::path& file) {
+std::vector<std::uint8_t> ppm_samples(const std::filesystem::path& file)
+{
     std::ifstream in(file, std::ios::binary);
     std::string magic;
     std::size_t width = 0;
@@ -52,7 +54,8 @@ std::vector<std::uint8_t> ppm_samples(const std::filesystem::path& file) {
     return samples;
 }
 
-std::string unescape_html(std::string text) {
+std::string unescape_html(std::string text)
+{
     for (const auto& [entity, plain] : std::array<std::pair<std::string, std::string>, 4>{
              {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}}}) {
         for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1)) {
@@ -64,7 +67,8 @@ std::string unescape_html(std::string text) {
 
 } // namespace
 
-std::string run_tool(const std::vector<std::string>& arguments) {
+std::string run_tool(const std::vector<std::string>& arguments)
+{
     std::array<int, 2> pipe_ends{};
     if (pipe(pipe_ends.data()) != 0) {
         throw std::runtime_error("pipe failed");
@@ -95,7 +99,8 @@ std::string run_tool(const std::vector<std::string>& arguments) {
     return out;
 }
 
-PdfOnDisk::PdfOnDisk(const std::vector<std::uint8_t>& bytes) {
+PdfOnDisk::PdfOnDisk(const std::vector<std::uint8_t>& bytes)
+{
     std::string pattern = (std::filesystem::temp_directory_path() / "till-pdf-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
@@ -106,22 +111,23 @@ PdfOnDisk::PdfOnDisk(const std::vector<std::uint8_t>& bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-PdfOnDisk::~PdfOnDisk() {
+PdfOnDisk::~PdfOnDisk()
+{
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }
 
-std::string PdfOnDisk::text() const {
-    return run_tool({"pdftotext", "-enc", "UTF-8", file_.string(), "-"});
-}
+std::string PdfOnDisk::text() const { return run_tool({"pdftotext", "-enc", "UTF-8", file_.string(), "-"}); }
 
-std::string PdfOnDisk::text_around_page(int margin_points) const {
+std::string PdfOnDisk::text_around_page(int margin_points) const
+{
     const std::string side = std::to_string(2 * margin_points + 15000);
-    return run_tool({"pdftotext", "-enc", "UTF-8", "-x", std::to_string(-margin_points), "-y", "0", "-W", side,
-                     "-H", side, file_.string(), "-"});
+    return run_tool({"pdftotext", "-enc", "UTF-8", "-x", std::to_string(-margin_points), "-y", "0", "-W", side, "-H",
+        side, file_.string(), "-"});
 }
 
-std::vector<Word> PdfOnDisk::words() const {
+std::vector<Word> PdfOnDisk::words() const
+{
     const std::string html = run_tool({"pdftotext", "-enc", "UTF-8", "-bbox", file_.string(), "-"});
     static const std::regex word_pattern(
         R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
@@ -133,7 +139,8 @@ std::vector<Word> PdfOnDisk::words() const {
     return found;
 }
 
-Word PdfOnDisk::word(const std::string& text) const {
+Word PdfOnDisk::word(const std::string& text) const
+{
     for (const auto& w : words()) {
         if (w.text == text) {
             return w;
@@ -142,11 +149,10 @@ Word PdfOnDisk::word(const std::string& text) const {
     throw std::runtime_error("no word \"" + text + "\" on the page");
 }
 
-std::string PdfOnDisk::info() const {
-    return run_tool({"pdfinfo", "-isodates", file_.string()});
-}
+std::string PdfOnDisk::info() const { return run_tool({"pdfinfo", "-isodates", file_.string()}); }
 
-PageSize PdfOnDisk::page_size() const {
+PageSize PdfOnDisk::page_size() const
+{
     static const std::regex size_pattern(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)");
     const std::string text = info();
     std::smatch m;
@@ -156,19 +162,14 @@ PageSize PdfOnDisk::page_size() const {
     return {std::stod(m[1]), std::stod(m[2])};
 }
 
-std::string PdfOnDisk::fonts() const {
-    return run_tool({"pdffonts", file_.string()});
-}
+std::string PdfOnDisk::fonts() const { return run_tool({"pdffonts", file_.string()}); }
 
-std::string PdfOnDisk::images() const {
-    return run_tool({"pdfimages", "-list", file_.string()});
-}
+std::string PdfOnDisk::images() const { return run_tool({"pdfimages", "-list", file_.string()}); }
 
-std::string PdfOnDisk::qpdf_check() const {
-    return run_tool({"qpdf", "--check", file_.string()});
-}
+std::string PdfOnDisk::qpdf_check() const { return run_tool({"qpdf", "--check", file_.string()}); }
 
-nlohmann::json PdfOnDisk::objects() const {
+nlohmann::json PdfOnDisk::objects() const
+{
     const auto document = nlohmann::json::parse(run_tool({"qpdf", "--json", "--json-key=qpdf", file_.string()}));
     nlohmann::json objects = nlohmann::json::object();
     for (const auto& [key, entry] : document.at("qpdf").at(1).items()) {
@@ -181,7 +182,8 @@ nlohmann::json PdfOnDisk::objects() const {
     return objects;
 }
 
-std::vector<std::vector<std::uint8_t>> PdfOnDisk::image_rgb_samples() const {
+std::vector<std::vector<std::uint8_t>> PdfOnDisk::image_rgb_samples() const
+{
     const auto images = folder_ / "images";
     std::filesystem::create_directory(images);
     run_tool({"pdfimages", file_.string(), (images / "image").string()});
@@ -198,10 +200,11 @@ std::vector<std::vector<std::uint8_t>> PdfOnDisk::image_rgb_samples() const {
     return samples;
 }
 
-std::vector<std::string> PdfOnDisk::qr_codes(int dots_per_inch) const {
+std::vector<std::string> PdfOnDisk::qr_codes(int dots_per_inch) const
+{
     const auto prefix = folder_ / "page";
-    run_tool({"pdftoppm", "-r", std::to_string(dots_per_inch), "-gray", "-png", "-singlefile",
-              file_.string(), prefix.string()});
+    run_tool({"pdftoppm", "-r", std::to_string(dots_per_inch), "-gray", "-png", "-singlefile", file_.string(),
+        prefix.string()});
     // zbarimg exits with 4 when it finds no symbol; that is a finding here, not a failure.
     std::string out;
     try {

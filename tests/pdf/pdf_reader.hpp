@@ -30,7 +30,7 @@ struct PageSize {
 std::string run_tool(const std::vector<std::string>& arguments);
 
 class PdfOnDisk {
-  public:
+public:
     explicit PdfOnDisk(const std::vector<std::uint8_t>& bytes);
     ~PdfOnDisk();
     PdfOnDisk(const PdfOnDisk&) = delete;
@@ -38,17 +38,17 @@ class PdfOnDisk {
 
     const std::filesystem::path& path() const { return file_; }
 
-    std::string text() const;            // pdftotext, reading order
+    std::string text() const; // pdftotext, reading order
     // pdftotext of the page and of a margin this wide to its left, where a page
     // narrower than the layout's margins puts its texts.
     std::string text_around_page(int margin_points) const;
-    std::vector<Word> words() const;     // pdftotext -bbox
-    std::string info() const;            // pdfinfo
-    PageSize page_size() const;          // from pdfinfo
-    std::string fonts() const;           // pdffonts
-    std::string images() const;          // pdfimages -list
-    std::string qpdf_check() const;      // qpdf --check
-    nlohmann::json objects() const;      // qpdf --json: "obj:N 0 R" to its value
+    std::vector<Word> words() const;                            // pdftotext -bbox
+    std::string info() const;                                   // pdfinfo
+    PageSize page_size() const;                                 // from pdfinfo
+    std::string fonts() const;                                  // pdffonts
+    std::string images() const;                                 // pdfimages -list
+    std::string qpdf_check() const;                             // qpdf --check
+    nlohmann::json objects() const;                             // qpdf --json: "obj:N 0 R" to its value
     std::vector<std::string> qr_codes(int dots_per_inch) const; // rendered by pdftoppm, read by zbarimg
     // Each image's pixels as RGB triples (grey ones too), in the order the page
     // draws them, as pdfimages decodes them.
@@ -57,7 +57,7 @@ class PdfOnDisk {
     // The first word with this text; throws when there is none.
     Word word(const std::string& text) const;
 
-  private:
+private:
     std::filesystem::path folder_;
     std::filesystem::path file_;
 };

@@ -26,8 +26,9 @@ namespace {
 
 using ::testing::HasSubstr;
 
-std::vector<std::uint8_t> png_file(png_uint_32 width, png_uint_32 height, png_uint_32 format,
-                                   const std::vector<std::uint8_t>& pixels) {
+std::vector<std::uint8_t> png_file(
+    png_uint_32 width, png_uint_32 height, png_uint_32 format, const std::vector<std::uint8_t>& pixels)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = width;
@@ -43,7 +44,8 @@ std::vector<std::uint8_t> png_file(png_uint_32 width, png_uint_32 height, png_ui
     return file;
 }
 
-TEST(PngDecoder, DropsAlphaKeepingTheColourOfTransparentPixels) {
+TEST(PngDecoder, DropsAlphaKeepingTheColourOfTransparentPixels)
+{
     // A red pixel that is fully transparent, then an opaque blue one.
     const auto file = png_file(2, 1, PNG_FORMAT_RGBA, {255, 0, 0, 0, 0, 0, 255, 255});
     const Image picture = decode_png_without_alpha(file);
@@ -51,14 +53,16 @@ TEST(PngDecoder, DropsAlphaKeepingTheColourOfTransparentPixels) {
     EXPECT_EQ(picture.samples, (std::vector<std::uint8_t>{255, 0, 0, 0, 0, 255}));
 }
 
-TEST(PngDecoder, GreyPicturesStayGrey) {
+TEST(PngDecoder, GreyPicturesStayGrey)
+{
     const auto file = png_file(3, 1, PNG_FORMAT_GA, {10, 0, 128, 128, 250, 255});
     const Image picture = decode_png_without_alpha(file);
     EXPECT_EQ(picture.color_space, ColorSpace::DeviceGray);
     EXPECT_EQ(picture.samples, (std::vector<std::uint8_t>{10, 128, 250}));
 }
 
-TEST(PngDecoder, TheBuiltInLogoIsTheInterlacedRgbaPicture) {
+TEST(PngDecoder, TheBuiltInLogoIsTheInterlacedRgbaPicture)
+{
     const auto logo = games::logo_png();
     ASSERT_GT(logo.size(), 33u);
     EXPECT_EQ(logo[28], 1) << "interlaced";
@@ -70,7 +74,8 @@ TEST(PngDecoder, TheBuiltInLogoIsTheInterlacedRgbaPicture) {
     EXPECT_EQ(picture.samples[0], 255);
 }
 
-TEST(PngDecoder, RefusesWhatIsNotAPng) {
+TEST(PngDecoder, RefusesWhatIsNotAPng)
+{
     const std::vector<std::uint8_t> broken{0x89, 'P', 'N', 'G', 0, 0};
     EXPECT_THROW(decode_png_without_alpha(broken), PngError);
     auto truncated = png_file(2, 2, PNG_FORMAT_RGB, std::vector<std::uint8_t>(12, 7));
@@ -78,7 +83,8 @@ TEST(PngDecoder, RefusesWhatIsNotAPng) {
     EXPECT_THROW(decode_png_without_alpha(truncated), PngError);
 }
 
-TEST(Document, RefusesAFontThatIsNotTrueType) {
+TEST(Document, RefusesAFontThatIsNotTrueType)
+{
     const std::vector<std::uint8_t> not_a_font(1000, 0x42);
     try {
         Document({"x", 80, 80, "Layer 1", std::make_shared<const TrueTypeFont>(not_a_font)});
@@ -88,7 +94,8 @@ TEST(Document, RefusesAFontThatIsNotTrueType) {
     }
 }
 
-TEST(Document, TextThatTheFontLacksKeepsTheRestExtractable) {
+TEST(Document, TextThatTheFontLacksKeepsTheRestExtractable)
+{
     Document document({"Prueba ( \\ )", 60, 30, "Capa ñ", games::loaded_ticket_font()});
     document.text("cañón 日本 fin", 8, {5, 20});
     const testing::PdfOnDisk pdf(document.write(std::chrono::system_clock::now()));
@@ -100,7 +107,8 @@ TEST(Document, TextThatTheFontLacksKeepsTheRestExtractable) {
 
 // A text far longer than the pieces its glyph codes are written in, with characters
 // of one, two and three bytes, reads back whole; set small enough to fit the page.
-TEST(Document, ALongTextReadsBackWhole) {
+TEST(Document, ALongTextReadsBackWhole)
+{
     std::string text;
     for (int i = 0; i < 3000; ++i) {
         text += "Año €" + std::to_string(i % 10);
@@ -119,7 +127,8 @@ TEST(Document, ALongTextReadsBackWhole) {
 
 // A stream handed over in pieces is compressed where that pays and written as it
 // stands where it does not; either way a reader gets back exactly its bytes.
-TEST(ObjectWriter, WritesAStreamGivenInPieces) {
+TEST(ObjectWriter, WritesAStreamGivenInPieces)
+{
     std::string noise;
     std::uint32_t state = 12345;
     for (int i = 0; i < 5000; ++i) {
@@ -132,13 +141,14 @@ TEST(ObjectWriter, WritesAStreamGivenInPieces) {
         bool compressed;
     };
     const Case cases[] = {{"repeats", std::vector<std::string>(300, "0041 0042 Tj\n"), true},
-                          {"noise", {noise.substr(0, 1000), "", noise.substr(1000)}, false}};
+        {"noise", {noise.substr(0, 1000), "", noise.substr(1000)}, false}};
     for (const auto& [name, pieces, compressed] : cases) {
         ObjectWriter writer;
         const ObjectRef catalog = writer.reserve();
         const ObjectRef pages = writer.reserve();
         const ObjectRef data = writer.reserve();
-        writer.write_object(catalog, "<< /Type /Catalog /Pages " + pages.reference() + " /Data " + data.reference() + " >>");
+        writer.write_object(
+            catalog, "<< /Type /Catalog /Pages " + pages.reference() + " /Data " + data.reference() + " >>");
         writer.write_object(pages, "<< /Type /Pages /Kids [] /Count 0 >>");
         int runs = 0;
         writer.write_stream(data, "/Kind /Test", [&](const ObjectWriter::StreamSink& put) {
@@ -159,21 +169,23 @@ TEST(ObjectWriter, WritesAStreamGivenInPieces) {
     }
 }
 
-TEST(Document, PlacesAPictureWithItsOwnSize) {
+TEST(Document, PlacesAPictureWithItsOwnSize)
+{
     Document document({"x", 50, 50, "Layer 1", games::loaded_ticket_font()});
     EXPECT_THROW(document.image(std::make_shared<const EncodedImage>(
                                     encode_image({2, 2, ColorSpace::DeviceRGB, std::vector<std::uint8_t>(11)})),
-                                {0, 0}, 1, 1),
-                 PdfError);
+                     {0, 0}, 1, 1),
+        PdfError);
     document.image(std::make_shared<const EncodedImage>(
                        encode_image({4, 2, ColorSpace::DeviceGray, std::vector<std::uint8_t>(8, 0)})),
-                   {10, 10}, 25.4, 12.7);
+        {10, 10}, 25.4, 12.7);
     const testing::PdfOnDisk pdf(document.write(std::chrono::system_clock::now()));
     // 4 pixels over 25.4 mm is 4 pixels per inch.
     EXPECT_THAT(pdf.images(), ::testing::ContainsRegex("image +4 +2 +gray +1 +8 +image +no +[0-9]+ +0 +4 +4 "));
 }
 
-TEST(Document, RefusesAPageThatIsNoPage) {
+TEST(Document, RefusesAPageThatIsNoPage)
+{
     struct Case {
         double width;
         double height;
@@ -182,27 +194,29 @@ TEST(Document, RefusesAPageThatIsNoPage) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
     // 3 points are 1.0583 mm.
-    const Case cases[] = {{0, 80, "0 x 80"},     {-58, 80, "-58 x 80"},  {nan, 80, "nan x 80"},
-                          {infinity, 80, "inf x 80"}, {80, 0, "80 x 0"},   {80, -infinity, "80 x -inf"},
-                          {1.05, 80, "1.05 x 80"},  {80, 1.05, "80 x 1.05"}};
+    const Case cases[] = {{0, 80, "0 x 80"}, {-58, 80, "-58 x 80"}, {nan, 80, "nan x 80"}, {infinity, 80, "inf x 80"},
+        {80, 0, "80 x 0"}, {80, -infinity, "80 x -inf"}, {1.05, 80, "1.05 x 80"}, {80, 1.05, "80 x 1.05"}};
     for (const auto& [width, height, size_text] : cases) {
         try {
             Document({"x", width, height, "Layer 1", games::loaded_ticket_font()});
             ADD_FAILURE() << "no error for " << size_text;
         } catch (const PdfError& error) {
-            EXPECT_EQ(std::string(error.what()), std::string("a page of ") + size_text +
-                                                     " mm is not a page: each side must be finite and at least 3 points");
+            EXPECT_EQ(std::string(error.what()),
+                std::string("a page of ") + size_text
+                    + " mm is not a page: each side must be finite and at least 3 points");
         }
     }
 }
 
-TEST(Document, TakesThePageOfLeastSize) {
+TEST(Document, TakesThePageOfLeastSize)
+{
     Document document({"x", 1.06, 1.06, "Layer 1", games::loaded_ticket_font()});
     const testing::PdfOnDisk pdf(document.write(std::chrono::system_clock::now()));
     EXPECT_THAT(pdf.info(), HasSubstr("Page size:       3.0047 x 3.0047 pts"));
 }
 
-TEST(TrueTypeFont, OneFontSubsetsAlikeFromManyThreadsAtOnce) {
+TEST(TrueTypeFont, OneFontSubsetsAlikeFromManyThreadsAtOnce)
+{
     const auto font = games::loaded_ticket_font();
     const std::vector<std::set<char32_t>> texts{
         {U'A', U'p', U'u', U'e', U's', U't', U'a'}, {U'0', U'1', U'2', U'.', U','}, {U'ñ', U'é', U'¡', U'M', U'O'}, {}};
@@ -227,13 +241,12 @@ TEST(TrueTypeFont, OneFontSubsetsAlikeFromManyThreadsAtOnce) {
     EXPECT_EQ(mismatches, std::vector<int>(8, 0));
 }
 
-TEST(Document, NeedsAFont) {
-    EXPECT_THROW(Document({"x", 80, 80, "Layer 1", nullptr}), PdfError);
-}
+TEST(Document, NeedsAFont) { EXPECT_THROW(Document({"x", 80, 80, "Layer 1", nullptr}), PdfError); }
 
 // A grey QR-like picture of 8 × 8 pixel blocks, and a colour one with single pixels
 // changing from row to row, which PNG prediction must carry across rows exactly.
-Image blocky_grey_picture() {
+Image blocky_grey_picture()
+{
     Image picture{64, 48, ColorSpace::DeviceGray, {}};
     for (std::size_t y = 0; y < picture.height; ++y) {
         for (std::size_t x = 0; x < picture.width; ++x) {
@@ -243,7 +256,8 @@ Image blocky_grey_picture() {
     return picture;
 }
 
-Image graded_colour_picture() {
+Image graded_colour_picture()
+{
     Image picture{40, 30, ColorSpace::DeviceRGB, {}};
     for (std::size_t y = 0; y < picture.height; ++y) {
         for (std::size_t x = 0; x < picture.width; ++x) {
@@ -256,7 +270,8 @@ Image graded_colour_picture() {
 }
 
 // Samples that no compression makes smaller: they go as they stand.
-Image noise_picture() {
+Image noise_picture()
+{
     Image picture{50, 50, ColorSpace::DeviceGray, {}};
     std::uint32_t state = 12345;
     for (std::size_t i = 0; i < picture.width * picture.height; ++i) {
@@ -266,7 +281,8 @@ Image noise_picture() {
     return picture;
 }
 
-std::vector<std::uint8_t> as_rgb(const Image& picture) {
+std::vector<std::uint8_t> as_rgb(const Image& picture)
+{
     if (picture.color_space == ColorSpace::DeviceRGB) {
         return picture.samples;
     }
@@ -277,15 +293,15 @@ std::vector<std::uint8_t> as_rgb(const Image& picture) {
     return rgb;
 }
 
-TEST(EncodeBlockyImage, ReadsBackAsTheSamePixels) {
+TEST(EncodeBlockyImage, ReadsBackAsTheSamePixels)
+{
     struct Case {
         const char* name;
         Image picture;
         bool predicted;
     };
     const Case cases[] = {{"blocky grey", blocky_grey_picture(), true},
-                          {"graded colour", graded_colour_picture(), true},
-                          {"noise", noise_picture(), false}};
+        {"graded colour", graded_colour_picture(), true}, {"noise", noise_picture(), false}};
     for (const auto& [name, picture, predicted] : cases) {
         const auto encoded = std::make_shared<const EncodedImage>(encode_blocky_image(picture));
         EXPECT_EQ(encoded->up_predicted, predicted) << name;
@@ -300,7 +316,8 @@ TEST(EncodeBlockyImage, ReadsBackAsTheSamePixels) {
     }
 }
 
-TEST(EncodeBlockyImage, RepeatedRowsCostNearlyNothing) {
+TEST(EncodeBlockyImage, RepeatedRowsCostNearlyNothing)
+{
     const Image picture = blocky_grey_picture();
     Image taller = picture;
     // Eight times the rows, each block row eight times as high.
@@ -316,16 +333,22 @@ TEST(EncodeBlockyImage, RepeatedRowsCostNearlyNothing) {
     EXPECT_LT(large - small, 2 * (taller.height - picture.height)) << small << " then " << large;
 }
 
-TEST(EncodeImage, RefusesSamplesThatDoNotMatchTheSize) {
+TEST(EncodeImage, RefusesSamplesThatDoNotMatchTheSize)
+{
     const Image short_of_one{2, 2, ColorSpace::DeviceRGB, std::vector<std::uint8_t>(11)};
     EXPECT_THROW(encode_image(short_of_one), PdfError);
     EXPECT_THROW(encode_blocky_image(short_of_one), PdfError);
     EXPECT_THROW(encode_blocky_image({0, 0, ColorSpace::DeviceGray, {}}), PdfError);
 }
 
-TEST(Utf8, MalformedSequencesBecomeReplacementCharacters) {
+TEST(Utf8, MalformedSequencesBecomeReplacementCharacters)
+{
     const std::vector<char32_t> expected{U'a', 0xfffd, U'b', 0xfffd, 0xfffd, U'ñ', 0x1d11e};
-    EXPECT_EQ(decode_utf8("a\xff" "b\xc3" "\xe0\x80\xaf" "\xc3\xb1\xf0\x9d\x84\x9e"), expected);
+    EXPECT_EQ(decode_utf8("a\xff"
+                          "b\xc3"
+                          "\xe0\x80\xaf"
+                          "\xc3\xb1\xf0\x9d\x84\x9e"),
+        expected);
 }
 
 } // namespace

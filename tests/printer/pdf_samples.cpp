@@ -20,8 +20,8 @@ constexpr double pixels_per_mm = 4;
 
 cairo_status_t append(void* out, const unsigned char* data, unsigned int length)
 {
-    static_cast<std::vector<std::uint8_t>*>(out)->insert(static_cast<std::vector<std::uint8_t>*>(out)->end(), data,
-                                                         data + length);
+    static_cast<std::vector<std::uint8_t>*>(out)->insert(
+        static_cast<std::vector<std::uint8_t>*>(out)->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
 }
 
@@ -95,7 +95,8 @@ std::vector<LandedPage> read_landed_pdf(const std::filesystem::path& path)
     const auto poppler = cups::lock_poppler();
     handles::GlibError error;
     const handles::GlibString uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
-    const auto document = handles::GObjectPtr<PopplerDocument>::adopt(poppler_document_new_from_file(uri.get(), nullptr, error.out()));
+    const auto document
+        = handles::GObjectPtr<PopplerDocument>::adopt(poppler_document_new_from_file(uri.get(), nullptr, error.out()));
     if (!document) {
         const std::string reason = error ? error->message : "unknown";
         throw std::runtime_error("cannot read " + path.string() + ": " + reason);

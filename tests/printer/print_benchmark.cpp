@@ -38,10 +38,12 @@ private:
 
 std::filesystem::path sample_file(int pages)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("till-print-benchmark-" + std::to_string(pages) + ".pdf");
-    const auto pdf = till::printer::testing::black_pages_pdf(std::vector<till::printer::testing::PageSize>(
-        static_cast<std::size_t>(pages), {58, 150}));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), static_cast<std::streamsize>(pdf.size()));
+    const auto path
+        = std::filesystem::temp_directory_path() / ("till-print-benchmark-" + std::to_string(pages) + ".pdf");
+    const auto pdf = till::printer::testing::black_pages_pdf(
+        std::vector<till::printer::testing::PageSize>(static_cast<std::size_t>(pages), {58, 150}));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(pdf.data()), static_cast<std::streamsize>(pdf.size()));
     return path;
 }
 

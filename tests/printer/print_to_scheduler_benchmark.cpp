@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
-#include <thread>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -24,11 +24,13 @@ using till::printer::testing::Scheduler;
 
 std::vector<std::uint8_t> ticket_pdf()
 {
-    const auto ticket = till::keno::read_keno4min_ticket(nlohmann::json{
-        {"id", "01JF3Z8Q4WQ6R4X3V2B1N0M9K8"}, {"round", 4021}, {"cupon", "000123"}, {"createdAt", "2026-12-16T09:30:00-05:00"},
-        {"bets", {{{"nums", {3, 17, 42}}, {"money", 2000}}, {{"nums", {1, 2, 3, 4, 5}}, {"money", 1000}}, {{"nums", {80}}, {"money", 500}}}}});
-    const auto settings = till::keno::read_pdf_settings(nlohmann::json{
-        {"printer", {{"width", 58}}}, {"ticket", {{"disableLogo", false}, {"disableTipsQr", false}, {"showInfo", false}, {"textInfo", ""}}}});
+    const auto ticket = till::keno::read_keno4min_ticket(nlohmann::json{{"id", "01JF3Z8Q4WQ6R4X3V2B1N0M9K8"},
+        {"round", 4021}, {"cupon", "000123"}, {"createdAt", "2026-12-16T09:30:00-05:00"},
+        {"bets",
+            {{{"nums", {3, 17, 42}}, {"money", 2000}}, {{"nums", {1, 2, 3, 4, 5}}, {"money", 1000}},
+                {{"nums", {80}}, {"money", 500}}}}});
+    const auto settings = till::keno::read_pdf_settings(nlohmann::json{{"printer", {{"width", 58}}},
+        {"ticket", {{"disableLogo", false}, {"disableTipsQr", false}, {"showInfo", false}, {"textInfo", ""}}}});
     return till::commands::pdf::generate_keno4min_pdf(ticket, settings);
 }
 
@@ -49,7 +51,8 @@ struct Queue {
             }
         }
         Scheduler::wait_until_idle();
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), static_cast<std::streamsize>(pdf.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(pdf.data()), static_cast<std::streamsize>(pdf.size()));
     }
     std::vector<std::uint8_t> pdf = ticket_pdf();
     std::string file = (std::filesystem::temp_directory_path() / "till-lp-benchmark.pdf").string();
@@ -65,8 +68,8 @@ void lp_submits_the_same_pdf(benchmark::State& state)
 {
     const std::string& file = queue().file;
     for (auto _ : state) {
-        char* argv[] = {const_cast<char*>("lp"), const_cast<char*>("-s"), const_cast<char*>("-d"), const_cast<char*>("Caja"),
-                        const_cast<char*>(file.c_str()), nullptr};
+        char* argv[] = {const_cast<char*>("lp"), const_cast<char*>("-s"), const_cast<char*>("-d"),
+            const_cast<char*>("Caja"), const_cast<char*>(file.c_str()), nullptr};
         pid_t child = 0;
         if (posix_spawnp(&child, "lp", nullptr, nullptr, argv, environ) != 0) {
             state.SkipWithError("lp cannot be started");

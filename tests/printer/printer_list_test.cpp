@@ -12,9 +12,9 @@
 namespace till::printer {
 namespace {
 
-using testing::Scheduler;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::Scheduler;
 using ::testing::StartsWith;
 
 class PrinterListTest : public ::testing::Test {
@@ -28,10 +28,7 @@ protected:
     }
 };
 
-TEST_F(PrinterListTest, NoQueueListsNothingEvenWithAPrinterAdvertisedOnTheNetwork)
-{
-    EXPECT_THAT(listed(), IsEmpty());
-}
+TEST_F(PrinterListTest, NoQueueListsNothingEvenWithAPrinterAdvertisedOnTheNetwork) { EXPECT_THAT(listed(), IsEmpty()); }
 
 TEST_F(PrinterListTest, QueuesComeInTheSchedulersOrder)
 {

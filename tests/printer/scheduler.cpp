@@ -77,8 +77,8 @@ bool has_media(const std::string& queue)
 {
     const std::string resource = "/printers/" + queue;
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 ("ipp://localhost" + resource).c_str());
+    ippAddString(
+        request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, ("ipp://localhost" + resource).c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "media-default");
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, resource.c_str());
     const bool ready = response && ippFindAttribute(response, "media-default", IPP_TAG_ZERO);

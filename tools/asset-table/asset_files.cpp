@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path& path) {
+std::string read_file(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw std::runtime_error("cannot open " + path.string());
@@ -25,7 +26,8 @@ std::string read_file(const fs::path& path) {
 
 } // namespace
 
-std::vector<AssetFile> collect_asset_files(const fs::path& root) {
+std::vector<AssetFile> collect_asset_files(const fs::path& root)
+{
     if (!fs::is_directory(root)) {
         throw std::runtime_error(root.string() + " is not a directory");
     }

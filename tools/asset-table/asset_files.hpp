@@ -7,7 +7,7 @@
 namespace till::asset_table {
 
 struct AssetFile {
-    std::string key;      // "/" + the path below the root, with "/" separators
+    std::string key; // "/" + the path below the root, with "/" separators
     std::string contents;
 };
 

@@ -6,7 +6,8 @@
 
 namespace till::asset_table {
 
-std::vector<std::uint8_t> compress_brotli(std::string_view contents) {
+std::vector<std::uint8_t> compress_brotli(std::string_view contents)
+{
     std::vector<std::uint8_t> stream(BrotliEncoderMaxCompressedSize(contents.size()));
     std::size_t stream_size = stream.size();
     const bool done = BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,

@@ -16,7 +16,8 @@
 
 namespace {
 
-std::map<std::string, std::string> read_options(int argc, char** argv) {
+std::map<std::string, std::string> read_options(int argc, char** argv)
+{
     static const std::map<std::string_view, std::string_view> known{
         {"--directory", "directory"}, {"--output", "output"}, {"--library", "library"}, {"--function", "function"}};
     std::map<std::string, std::string> options;
@@ -37,7 +38,8 @@ std::map<std::string, std::string> read_options(int argc, char** argv) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     try {
         const auto options = read_options(argc, argv);
         const auto files = till::asset_table::collect_asset_files(options.at("directory"));

@@ -15,7 +15,8 @@ namespace till::asset_table {
 
 namespace {
 
-std::vector<std::vector<std::uint8_t>> compress_all(const std::vector<std::string_view>& contents) {
+std::vector<std::vector<std::uint8_t>> compress_all(const std::vector<std::string_view>& contents)
+{
     std::vector<std::vector<std::uint8_t>> streams(contents.size());
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
@@ -45,7 +46,8 @@ std::vector<std::vector<std::uint8_t>> compress_all(const std::vector<std::strin
 
 } // namespace
 
-PackedAssets pack_assets(const std::vector<AssetFile>& files) {
+PackedAssets pack_assets(const std::vector<AssetFile>& files)
+{
     std::vector<std::string_view> distinct;
     std::unordered_map<std::string_view, std::size_t> index_of_contents;
     std::vector<std::size_t> stream_of_file;

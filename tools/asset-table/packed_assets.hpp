@@ -16,8 +16,8 @@ struct PackedEntry {
 };
 
 struct PackedAssets {
-    std::vector<std::uint8_t> blob;        // the distinct streams, one after another
-    std::vector<PackedEntry> entries;      // in the order of the files given
+    std::vector<std::uint8_t> blob;         // the distinct streams, one after another
+    std::vector<PackedEntry> entries;       // in the order of the files given
     std::vector<std::string> script_hashes; // of every ".js" file, in the same order
 };
 

@@ -7,7 +7,8 @@
 
 namespace till::asset_table {
 
-std::string script_hash(std::string_view contents) {
+std::string script_hash(std::string_view contents)
+{
     if (sodium_init() < 0) {
         throw std::runtime_error("libsodium could not be initialised");
     }

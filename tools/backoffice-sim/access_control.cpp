@@ -10,16 +10,18 @@ namespace till::backoffice_sim {
 
 namespace {
 
-bool starts_with_bearer(std::string_view header) {
+bool starts_with_bearer(std::string_view header)
+{
     constexpr std::string_view scheme = "bearer ";
-    return header.size() > scheme.size() &&
-           std::equal(scheme.begin(), scheme.end(), header.begin(),
-                      [](char expected, char given) { return expected == std::tolower(static_cast<unsigned char>(given)); });
+    return header.size() > scheme.size()
+        && std::equal(scheme.begin(), scheme.end(), header.begin(),
+            [](char expected, char given) { return expected == std::tolower(static_cast<unsigned char>(given)); });
 }
 
 } // namespace
 
-SignInResult AccessControl::sign_in(std::string_view username, std::string_view password) {
+SignInResult AccessControl::sign_in(std::string_view username, std::string_view password)
+{
     const Account* account = directory_.find_by_username(username);
     if (account == nullptr || !password_matches(password, account->password_hash)) {
         throw unauthorized("Usuario o contraseña incorrectos");
@@ -27,7 +29,8 @@ SignInResult AccessControl::sign_in(std::string_view username, std::string_view 
     return {account->user, tokens_.issue(account->user.user_id)};
 }
 
-const User& AccessControl::operator_of(std::string_view authorization) const {
+const User& AccessControl::operator_of(std::string_view authorization) const
+{
     if (!starts_with_bearer(authorization)) {
         throw unauthorized("Se requiere un token de acceso");
     }

@@ -18,7 +18,7 @@ struct SignInResult {
 // Safe from any thread.
 class AccessControl {
 public:
-    explicit AccessControl(const UserDirectory& directory) : directory_(directory) {}
+    explicit AccessControl(const UserDirectory& directory) : directory_(directory) { }
 
     // An inactive operator is signed in as well: the answer tells the till so
     // (`isActive` false) and the token opens nothing else.

@@ -8,7 +8,7 @@ namespace till::backoffice_sim {
 // A refused request: the HTTP status and the envelope's `code` are both `status`,
 // and `what()` is the envelope's `message`.
 struct ApiError : std::runtime_error {
-    ApiError(int status_code, const std::string& message) : std::runtime_error(message), status(status_code) {}
+    ApiError(int status_code, const std::string& message) : std::runtime_error(message), status(status_code) { }
     int status;
 };
 

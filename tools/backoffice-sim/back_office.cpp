@@ -18,26 +18,32 @@ constexpr std::size_t cupon_digits = 12;
 
 // The till makes ticket ids as ULIDs: 26 characters of Crockford's base 32, the
 // first at most 7 so that the time fits in 48 bits.
-bool is_ulid(std::string_view id) {
+bool is_ulid(std::string_view id)
+{
     static constexpr std::string_view alphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
-    return id.size() == 26 && id.front() <= '7' &&
-           std::ranges::all_of(id, [](char c) { return alphabet.find(c) != std::string_view::npos; });
+    return id.size() == 26 && id.front() <= '7'
+        && std::ranges::all_of(id, [](char c) { return alphabet.find(c) != std::string_view::npos; });
 }
 
-Pesos total_of(const std::vector<Bet>& bets) {
-    return std::accumulate(bets.begin(), bets.end(), Pesos{0}, [](Pesos sum, const Bet& bet) { return sum + bet.money; });
+Pesos total_of(const std::vector<Bet>& bets)
+{
+    return std::accumulate(
+        bets.begin(), bets.end(), Pesos{0}, [](Pesos sum, const Bet& bet) { return sum + bet.money; });
 }
 
 } // namespace
 
 BackOffice::BackOffice(const UserDirectory& directory, RoundSchedule schedule)
-    : schedule_(schedule), games_(schedule_, kept_rounds) {
+    : schedule_(schedule),
+      games_(schedule_, kept_rounds)
+{
     for (const Club& club : directory.clubs()) {
         jackpots_.emplace(club.id, ClubJackpot{club.jackpot});
     }
 }
 
-void BackOffice::catch_up(Instant now) {
+void BackOffice::catch_up(Instant now)
+{
     const RoundNumber latest = schedule_.latest_drawn_round(now);
     if (latest > last_drawn_) {
         RoundNumber first = last_drawn_ + 1;
@@ -59,7 +65,8 @@ void BackOffice::catch_up(Instant now) {
     games_.game(schedule_.active_round(now));
 }
 
-void BackOffice::draw_round(RoundNumber round) {
+void BackOffice::draw_round(RoundNumber round)
+{
     const std::vector<int> balls = draw_balls();
     games_.record_draw(round, balls);
     tickets_.for_each_in_round(round, [&](Ticket& ticket) {
@@ -72,7 +79,8 @@ void BackOffice::draw_round(RoundNumber round) {
     award_jackpots(round);
 }
 
-void BackOffice::award_jackpots(RoundNumber round) {
+void BackOffice::award_jackpots(RoundNumber round)
+{
     for (auto& [club_id, jackpot] : jackpots_) {
         std::vector<Ticket*> playing;
         tickets_.for_each_in_round(round, [&](Ticket& ticket) {
@@ -95,7 +103,8 @@ void BackOffice::award_jackpots(RoundNumber round) {
     }
 }
 
-Ticket BackOffice::as_seen(const Ticket& ticket, Instant now) const {
+Ticket BackOffice::as_seen(const Ticket& ticket, Instant now) const
+{
     Ticket seen = ticket;
     if (seen.state == TicketState::pending && now > schedule_.times(seen.round).bets_close_at) {
         seen.state = TicketState::drawing;
@@ -103,20 +112,23 @@ Ticket BackOffice::as_seen(const Ticket& ticket, Instant now) const {
     return seen;
 }
 
-Game BackOffice::active_game() {
+Game BackOffice::active_game()
+{
     const std::scoped_lock lock(mutex_);
     const Instant moment = now();
     catch_up(moment);
     return games_.game(schedule_.active_round(moment));
 }
 
-Game BackOffice::latest_game() {
+Game BackOffice::latest_game()
+{
     const std::scoped_lock lock(mutex_);
     catch_up(now());
     return games_.game(last_drawn_);
 }
 
-std::vector<Game> BackOffice::recent_games(std::size_t limit) {
+std::vector<Game> BackOffice::recent_games(std::size_t limit)
+{
     const std::scoped_lock lock(mutex_);
     catch_up(now());
     std::vector<Game> recent;
@@ -128,7 +140,8 @@ std::vector<Game> BackOffice::recent_games(std::size_t limit) {
     return recent;
 }
 
-Game BackOffice::game(std::string_view id) {
+Game BackOffice::game(std::string_view id)
+{
     const std::scoped_lock lock(mutex_);
     catch_up(now());
     const Game* found = games_.find_by_id(id);
@@ -138,7 +151,8 @@ Game BackOffice::game(std::string_view id) {
     return *found;
 }
 
-Ticket& BackOffice::club_ticket(const User& user, std::string_view id) {
+Ticket& BackOffice::club_ticket(const User& user, std::string_view id)
+{
     Ticket* ticket = tickets_.find(id);
     if (ticket == nullptr || ticket->club_id != user.club_id) {
         throw not_found("Ticket no encontrado");
@@ -146,14 +160,16 @@ Ticket& BackOffice::club_ticket(const User& user, std::string_view id) {
     return *ticket;
 }
 
-Ticket BackOffice::ticket(const User& user, std::string_view id) {
+Ticket BackOffice::ticket(const User& user, std::string_view id)
+{
     const std::scoped_lock lock(mutex_);
     const Instant moment = now();
     catch_up(moment);
     return as_seen(club_ticket(user, id), moment);
 }
 
-TicketPage BackOffice::tickets(const User& user, const Period& period, std::size_t limit, std::string_view cursor) {
+TicketPage BackOffice::tickets(const User& user, const Period& period, std::size_t limit, std::string_view cursor)
+{
     const std::scoped_lock lock(mutex_);
     const Instant moment = now();
     catch_up(moment);
@@ -165,7 +181,8 @@ TicketPage BackOffice::tickets(const User& user, const Period& period, std::size
     return page;
 }
 
-Sale BackOffice::place(const User& seller, const std::string& new_id, std::vector<Bet> bets, Instant now) {
+Sale BackOffice::place(const User& seller, const std::string& new_id, std::vector<Bet> bets, Instant now)
+{
     if (!is_ulid(new_id)) {
         throw bad_request("El identificador del ticket no es un ULID válido");
     }
@@ -195,14 +212,16 @@ Sale BackOffice::place(const User& seller, const std::string& new_id, std::vecto
     return {placed.cupon, placed.round, placed.bets};
 }
 
-Sale BackOffice::sell(const User& seller, const std::string& new_id, std::vector<Bet> bets) {
+Sale BackOffice::sell(const User& seller, const std::string& new_id, std::vector<Bet> bets)
+{
     const std::scoped_lock lock(mutex_);
     const Instant moment = now();
     catch_up(moment);
     return place(seller, new_id, std::move(bets), moment);
 }
 
-void BackOffice::preload(const User& seller, std::size_t count) {
+void BackOffice::preload(const User& seller, std::size_t count)
+{
     static constexpr std::string_view alphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
     const std::scoped_lock lock(mutex_);
     const Instant moment = now();
@@ -229,7 +248,8 @@ void BackOffice::preload(const User& seller, std::size_t count) {
     }
 }
 
-Sale BackOffice::repeat(const User& seller, std::string_view ticket_id, const std::string& new_id) {
+Sale BackOffice::repeat(const User& seller, std::string_view ticket_id, const std::string& new_id)
+{
     const std::scoped_lock lock(mutex_);
     const Instant moment = now();
     catch_up(moment);
@@ -237,18 +257,24 @@ Sale BackOffice::repeat(const User& seller, std::string_view ticket_id, const st
     return place(seller, new_id, std::move(bets), moment);
 }
 
-Ticket BackOffice::pay(const User& cashier, std::string_view id) {
+Ticket BackOffice::pay(const User& cashier, std::string_view id)
+{
     const std::scoped_lock lock(mutex_);
     const Instant moment = now();
     catch_up(moment);
     Ticket& ticket = club_ticket(cashier, id);
     switch (as_seen(ticket, moment).state) {
-    case TicketState::winning: break;
-    case TicketState::payed: throw conflict("El ticket ya fue pagado");
-    case TicketState::canceled: throw conflict("El ticket está cancelado");
-    case TicketState::loss: throw conflict("El ticket no tiene premio");
+    case TicketState::winning:
+        break;
+    case TicketState::payed:
+        throw conflict("El ticket ya fue pagado");
+    case TicketState::canceled:
+        throw conflict("El ticket está cancelado");
+    case TicketState::loss:
+        throw conflict("El ticket no tiene premio");
     case TicketState::pending:
-    case TicketState::drawing: throw conflict("El ticket aún no ha sido sorteado");
+    case TicketState::drawing:
+        throw conflict("El ticket aún no ha sido sorteado");
     }
     ticket.state = TicketState::payed;
     ticket.date_pay = moment;
@@ -256,18 +282,23 @@ Ticket BackOffice::pay(const User& cashier, std::string_view id) {
     return ticket;
 }
 
-Ticket BackOffice::cancel(const User& cashier, std::string_view id) {
+Ticket BackOffice::cancel(const User& cashier, std::string_view id)
+{
     const std::scoped_lock lock(mutex_);
     const Instant moment = now();
     catch_up(moment);
     Ticket& ticket = club_ticket(cashier, id);
     switch (as_seen(ticket, moment).state) {
-    case TicketState::pending: break;
-    case TicketState::drawing: throw conflict("La ronda del ticket ya cerró sus apuestas");
-    case TicketState::canceled: throw conflict("El ticket ya está cancelado");
+    case TicketState::pending:
+        break;
+    case TicketState::drawing:
+        throw conflict("La ronda del ticket ya cerró sus apuestas");
+    case TicketState::canceled:
+        throw conflict("El ticket ya está cancelado");
     case TicketState::loss:
     case TicketState::winning:
-    case TicketState::payed: throw conflict("Solo se pueden cancelar tickets pendientes");
+    case TicketState::payed:
+        throw conflict("Solo se pueden cancelar tickets pendientes");
     }
     // The stake goes back to the customer: the till shows it as the ticket's prize.
     ticket.state = TicketState::canceled;
@@ -276,7 +307,8 @@ Ticket BackOffice::cancel(const User& cashier, std::string_view id) {
     return ticket;
 }
 
-PayAllResult BackOffice::pay_all(const User& cashier, const Period& period) {
+PayAllResult BackOffice::pay_all(const User& cashier, const Period& period)
+{
     const std::scoped_lock lock(mutex_);
     const Instant moment = now();
     catch_up(moment);
@@ -294,7 +326,8 @@ PayAllResult BackOffice::pay_all(const User& cashier, const Period& period) {
     return result;
 }
 
-Report BackOffice::takings(const User& user, const Period& period) {
+Report BackOffice::takings(const User& user, const Period& period)
+{
     // The till's own arithmetic: a sale takes in its total, a cancel gives it back,
     // a payment gives out the prize; jackpots come from the club's fund, not the till.
     Report report;
@@ -311,20 +344,23 @@ Report BackOffice::takings(const User& user, const Period& period) {
     return report;
 }
 
-Profit BackOffice::profit(const User& user, const Period& period) {
+Profit BackOffice::profit(const User& user, const Period& period)
+{
     const std::scoped_lock lock(mutex_);
     catch_up(now());
     const Report report = takings(user, period);
     return {user.credit - report.profits, report.profits};
 }
 
-Report BackOffice::report(const User& user, const Period& period) {
+Report BackOffice::report(const User& user, const Period& period)
+{
     const std::scoped_lock lock(mutex_);
     catch_up(now());
     return takings(user, period);
 }
 
-void BackOffice::check_club(const User& user, std::string_view club_id) const {
+void BackOffice::check_club(const User& user, std::string_view club_id) const
+{
     if (!jackpots_.contains(club_id)) {
         throw not_found("Club no encontrado");
     }
@@ -333,14 +369,16 @@ void BackOffice::check_club(const User& user, std::string_view club_id) const {
     }
 }
 
-Jackpot BackOffice::jackpot(const User& user, std::string_view club_id) {
+Jackpot BackOffice::jackpot(const User& user, std::string_view club_id)
+{
     const std::scoped_lock lock(mutex_);
     catch_up(now());
     check_club(user, club_id);
     return jackpots_.find(club_id)->second.record();
 }
 
-GameJackpot BackOffice::game_jackpot(const User& user, std::string_view club_id, std::string_view game_id) {
+GameJackpot BackOffice::game_jackpot(const User& user, std::string_view club_id, std::string_view game_id)
+{
     const std::scoped_lock lock(mutex_);
     catch_up(now());
     check_club(user, club_id);

@@ -7,7 +7,8 @@
 
 namespace till::backoffice_sim {
 
-std::vector<int> draw_balls() {
+std::vector<int> draw_balls()
+{
     // A partial Fisher-Yates shuffle: each pick comes from the balls still in the drum.
     std::vector<int> drum(highest_ball - lowest_ball + 1);
     std::iota(drum.begin(), drum.end(), lowest_ball);

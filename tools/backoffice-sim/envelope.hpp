@@ -8,7 +8,7 @@
 namespace till::backoffice_sim {
 
 // Writes the service's answer envelope {code, message, data} as the response body.
-void send_envelope(httplib::Response& response, int status, int code, std::string_view message,
-                   const nlohmann::json& data);
+void send_envelope(
+    httplib::Response& response, int status, int code, std::string_view message, const nlohmann::json& data);
 
 } // namespace till::backoffice_sim

@@ -13,14 +13,16 @@ constexpr int unexpected_code = 400;
 
 } // namespace
 
-bool FaultInjection::applies_to(std::string_view path) const {
+bool FaultInjection::applies_to(std::string_view path) const
+{
     if (!path.starts_with(api_root)) {
         return false;
     }
     return path.substr(api_root.size()).starts_with(settings_.path_prefix);
 }
 
-bool FaultInjection::answer_instead(std::string_view path, httplib::Response& response) const {
+bool FaultInjection::answer_instead(std::string_view path, httplib::Response& response) const
+{
     if (!applies_to(path)) {
         return false;
     }
@@ -43,14 +45,16 @@ bool FaultInjection::answer_instead(std::string_view path, httplib::Response& re
     return false;
 }
 
-FaultInjection::EnvelopeHead FaultInjection::success_head(std::string_view path, EnvelopeHead head) const {
+FaultInjection::EnvelopeHead FaultInjection::success_head(std::string_view path, EnvelopeHead head) const
+{
     if (settings_.wrong_code && applies_to(path)) {
         return {unexpected_code, "Código de respuesta inesperado"};
     }
     return head;
 }
 
-nlohmann::json FaultInjection::sale_data(std::string_view path, nlohmann::json data) const {
+nlohmann::json FaultInjection::sale_data(std::string_view path, nlohmann::json data) const
+{
     if (!settings_.unusable_sale_answer || !applies_to(path)) {
         return data;
     }

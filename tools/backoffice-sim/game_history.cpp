@@ -4,9 +4,12 @@
 
 namespace till::backoffice_sim {
 
-GameHistory::GameHistory(const RoundSchedule& schedule, std::size_t capacity) : schedule_(schedule), capacity_(capacity) {}
+GameHistory::GameHistory(const RoundSchedule& schedule, std::size_t capacity) : schedule_(schedule), capacity_(capacity)
+{
+}
 
-const Game& GameHistory::game(RoundNumber round) {
+const Game& GameHistory::game(RoundNumber round)
+{
     if (const auto found = games_.find(round); found != games_.end()) {
         return found->second;
     }
@@ -21,22 +24,26 @@ const Game& GameHistory::game(RoundNumber round) {
     return stored;
 }
 
-const Game* GameHistory::find_by_id(std::string_view id) const {
+const Game* GameHistory::find_by_id(std::string_view id) const
+{
     const auto found = round_by_id_.find(std::string{id});
     return found == round_by_id_.end() ? nullptr : find(found->second);
 }
 
-const Game* GameHistory::find(RoundNumber round) const {
+const Game* GameHistory::find(RoundNumber round) const
+{
     const auto found = games_.find(round);
     return found == games_.end() ? nullptr : &found->second;
 }
 
-void GameHistory::record_draw(RoundNumber round, std::vector<int> balls) {
+void GameHistory::record_draw(RoundNumber round, std::vector<int> balls)
+{
     game(round);
     games_.at(round).balls = std::move(balls);
 }
 
-void GameHistory::forget_oldest_except(RoundNumber kept) {
+void GameHistory::forget_oldest_except(RoundNumber kept)
+{
     auto oldest = games_.begin();
     while (games_.size() > capacity_) {
         if (oldest->first == kept) {

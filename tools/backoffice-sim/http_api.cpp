@@ -33,7 +33,8 @@ struct Answer {
 using Handler = std::function<Answer(const httplib::Request&)>;
 using OperatorHandler = std::function<Answer(const httplib::Request&, const User&)>;
 
-std::optional<std::string> query_value(const httplib::Request& request, const char* key) {
+std::optional<std::string> query_value(const httplib::Request& request, const char* key)
+{
     if (!request.has_param(key)) {
         return std::nullopt;
     }
@@ -44,7 +45,8 @@ std::string path_value(const httplib::Request& request, std::size_t index) { ret
 
 // httplib decodes these itself; a body in any other encoding would reach the
 // handlers undecoded.
-void check_content_encoding(const httplib::Request& request) {
+void check_content_encoding(const httplib::Request& request)
+{
     const std::string encoding = request.get_header_value("Content-Encoding");
     for (const char* readable : {"", "identity", "gzip", "deflate", "br"}) {
         if (encoding == readable) {
@@ -57,15 +59,29 @@ void check_content_encoding(const httplib::Request& request) {
 class Routes {
 public:
     Routes(httplib::Server& server, AccessControl& access, const FaultInjection& faults)
-        : server_(server), access_(access), faults_(faults) {}
+        : server_(server),
+          access_(access),
+          faults_(faults)
+    {
+    }
 
     void post(const char* pattern, Handler handler) { server_.Post(pattern, serve(std::move(handler))); }
-    void get(const char* pattern, OperatorHandler handler) { server_.Get(pattern, serve(signed_in(std::move(handler)))); }
-    void post(const char* pattern, OperatorHandler handler) { server_.Post(pattern, serve(signed_in(std::move(handler)))); }
-    void put(const char* pattern, OperatorHandler handler) { server_.Put(pattern, serve(signed_in(std::move(handler)))); }
+    void get(const char* pattern, OperatorHandler handler)
+    {
+        server_.Get(pattern, serve(signed_in(std::move(handler))));
+    }
+    void post(const char* pattern, OperatorHandler handler)
+    {
+        server_.Post(pattern, serve(signed_in(std::move(handler))));
+    }
+    void put(const char* pattern, OperatorHandler handler)
+    {
+        server_.Put(pattern, serve(signed_in(std::move(handler))));
+    }
 
 private:
-    Handler signed_in(OperatorHandler handler) const {
+    Handler signed_in(OperatorHandler handler) const
+    {
         return [&access = access_, handler = std::move(handler)](const httplib::Request& request) {
             return handler(request, access.operator_of(request.get_header_value("Authorization")));
         };
@@ -73,8 +89,10 @@ private:
 
     // Every endpoint answers through here: faults first, then the handler, and any
     // failure becomes an envelope with its message; nothing escapes to the server.
-    httplib::Server::Handler serve(Handler handler) const {
-        return [&faults = faults_, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+    httplib::Server::Handler serve(Handler handler) const
+    {
+        return [&faults = faults_, handler = std::move(handler)](
+                   const httplib::Request& request, httplib::Response& response) {
             if (faults.answer_instead(request.path, response)) {
                 return;
             }
@@ -98,24 +116,35 @@ private:
 
 // Answers that httplib makes by itself (unknown path, unreadable or oversized body)
 // get an envelope too, so that the till always finds a message.
-void answer_errors_with_envelope(httplib::Server& server) {
+void answer_errors_with_envelope(httplib::Server& server)
+{
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (!response.body.empty()) {
             return;
         }
         std::string_view message = "Solicitud inválida";
         switch (response.status) {
-        case 400: message = "No se pudo leer el cuerpo de la solicitud"; break;
-        case 404: message = "Ruta no encontrada"; break;
-        case 413: message = "El cuerpo de la solicitud es demasiado grande"; break;
-        case 415: message = "Codificación del cuerpo no admitida"; break;
-        default: break;
+        case 400:
+            message = "No se pudo leer el cuerpo de la solicitud";
+            break;
+        case 404:
+            message = "Ruta no encontrada";
+            break;
+        case 413:
+            message = "El cuerpo de la solicitud es demasiado grande";
+            break;
+        case 415:
+            message = "Codificación del cuerpo no admitida";
+            break;
+        default:
+            break;
         }
         send_envelope(response, response.status, response.status, message, nullptr);
     });
 }
 
-void install_auth(Routes& routes, AccessControl& access) {
+void install_auth(Routes& routes, AccessControl& access)
+{
     routes.post(R"(/v1/auth/signin)", [&access](const httplib::Request& request) {
         const nlohmann::json body = read_json_object(request.body);
         if (read_text(body, "client") != till_client) {
@@ -127,24 +156,27 @@ void install_auth(Routes& routes, AccessControl& access) {
     routes.get(R"(/v1/auth/me)", [](const httplib::Request&, const User& user) { return Answer{user}; });
 }
 
-void install_takings(Routes& routes, BackOffice& office) {
+void install_takings(Routes& routes, BackOffice& office)
+{
     const auto period_of = [](const httplib::Request& request) {
         return read_period(query_value(request, "startDate"), query_value(request, "endDate"), "startDate", "endDate");
     };
-    routes.get(R"(/v1/core/orvanes/get_profit)", [&office, period_of](const httplib::Request& request, const User& user) {
-        return Answer{office.profit(user, period_of(request))};
-    });
+    routes.get(
+        R"(/v1/core/orvanes/get_profit)", [&office, period_of](const httplib::Request& request, const User& user) {
+            return Answer{office.profit(user, period_of(request))};
+        });
     routes.get(R"(/v1/core/orvanes/reports/performance)",
-               [&office, period_of](const httplib::Request& request, const User& user) {
-                   return Answer{office.report(user, period_of(request))};
-               });
+        [&office, period_of](const httplib::Request& request, const User& user) {
+            return Answer{office.report(user, period_of(request))};
+        });
 }
 
-void install_games(Routes& routes, BackOffice& office) {
+void install_games(Routes& routes, BackOffice& office)
+{
     routes.get(R"(/v1/keno4min/games/active)",
-               [&office](const httplib::Request&, const User&) { return Answer{office.active_game()}; });
+        [&office](const httplib::Request&, const User&) { return Answer{office.active_game()}; });
     routes.get(R"(/v1/keno4min/games/latest)",
-               [&office](const httplib::Request&, const User&) { return Answer{office.latest_game()}; });
+        [&office](const httplib::Request&, const User&) { return Answer{office.latest_game()}; });
     routes.get(R"(/v1/keno4min/games/([^/]+))", [&office](const httplib::Request& request, const User&) {
         return Answer{office.game(path_value(request, 1))};
     });
@@ -153,13 +185,14 @@ void install_games(Routes& routes, BackOffice& office) {
     });
 }
 
-void install_tickets(Routes& routes, BackOffice& office, const FaultInjection& faults) {
+void install_tickets(Routes& routes, BackOffice& office, const FaultInjection& faults)
+{
     routes.get(R"(/v1/keno4min/tickets/([^/]+))", [&office](const httplib::Request& request, const User& user) {
         return Answer{office.ticket(user, path_value(request, 1))};
     });
     routes.get(R"(/v1/keno4min/tickets)", [&office](const httplib::Request& request, const User& user) {
-        const Period period =
-            read_period(query_value(request, "startedAt"), query_value(request, "endedAt"), "startedAt", "endedAt");
+        const Period period
+            = read_period(query_value(request, "startedAt"), query_value(request, "endedAt"), "startedAt", "endedAt");
         const std::size_t limit = read_limit(query_value(request, "limit"), ticket_page_size, max_page_size);
         return Answer{office.tickets(user, period, limit, query_value(request, "cursor").value_or(""))};
     });
@@ -182,35 +215,37 @@ void install_tickets(Routes& routes, BackOffice& office, const FaultInjection& f
         return Answer{office.cancel(user, path_value(request, 1)), "Ticket cancelado correctamente"};
     });
     routes.put(R"(/v1/keno4min/tickets/([^/]+)/repeat/([^/]+))",
-               [&office, &faults](const httplib::Request& request, const User& user) {
-                   read_json_object(request.body);
-                   const Sale sale = office.repeat(user, path_value(request, 1), path_value(request, 2));
-                   return Answer{faults.sale_data(request.path,
-                                                  {{"round", sale.round}, {"cupon", sale.cupon}, {"bets", sale.bets}}),
-                                 "Ticket repetido correctamente",
-                                 201};
-               });
-    routes.put(R"(/v1/keno4min/tickets/([^/]+))", [&office, &faults](const httplib::Request& request, const User& user) {
-        std::vector<Bet> bets = read_bets(read_json_object(request.body));
-        const Sale sale = office.sell(user, path_value(request, 1), std::move(bets));
-        return Answer{faults.sale_data(request.path, {{"cupon", sale.cupon}, {"round", sale.round}}),
-                      "Ticket creado correctamente", 201};
-    });
+        [&office, &faults](const httplib::Request& request, const User& user) {
+            read_json_object(request.body);
+            const Sale sale = office.repeat(user, path_value(request, 1), path_value(request, 2));
+            return Answer{
+                faults.sale_data(request.path, {{"round", sale.round}, {"cupon", sale.cupon}, {"bets", sale.bets}}),
+                "Ticket repetido correctamente", 201};
+        });
+    routes.put(
+        R"(/v1/keno4min/tickets/([^/]+))", [&office, &faults](const httplib::Request& request, const User& user) {
+            std::vector<Bet> bets = read_bets(read_json_object(request.body));
+            const Sale sale = office.sell(user, path_value(request, 1), std::move(bets));
+            return Answer{faults.sale_data(request.path, {{"cupon", sale.cupon}, {"round", sale.round}}),
+                "Ticket creado correctamente", 201};
+        });
 }
 
-void install_jackpots(Routes& routes, BackOffice& office) {
+void install_jackpots(Routes& routes, BackOffice& office)
+{
     routes.get(R"(/v1/keno4min/clubs/([^/]+)/jackpot)", [&office](const httplib::Request& request, const User& user) {
         return Answer{office.jackpot(user, path_value(request, 1))};
     });
     routes.get(R"(/v1/keno4min/clubs/([^/]+)/get_jackpot_by_game_id/([^/]+))",
-               [&office](const httplib::Request& request, const User& user) {
-                   return Answer{office.game_jackpot(user, path_value(request, 1), path_value(request, 2))};
-               });
+        [&office](const httplib::Request& request, const User& user) {
+            return Answer{office.game_jackpot(user, path_value(request, 1), path_value(request, 2))};
+        });
 }
 
 } // namespace
 
-void install_http_api(httplib::Server& server, BackOffice& office, AccessControl& access, const FaultInjection& faults) {
+void install_http_api(httplib::Server& server, BackOffice& office, AccessControl& access, const FaultInjection& faults)
+{
     server.set_payload_max_length(max_body_bytes);
     answer_errors_with_envelope(server);
     Routes routes(server, access, faults);

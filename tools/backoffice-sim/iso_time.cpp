@@ -11,7 +11,8 @@ Instant now() { return std::chrono::time_point_cast<std::chrono::milliseconds>(s
 
 std::string format_iso(Instant instant) { return date::format("%FT%TZ", instant); }
 
-std::optional<Instant> parse_iso(std::string_view text) {
+std::optional<Instant> parse_iso(std::string_view text)
+{
     // date::parse reads "Z" only as a literal, so the two forms are tried in turn.
     static constexpr std::array formats{"%FT%TZ", "%FT%T%Ez", "%FT%T%z"};
     for (const char* format : formats) {

@@ -30,7 +30,8 @@ using namespace till::backoffice_sim;
 constexpr int rounds_before_start = 6;
 constexpr std::size_t workers = 32;
 
-int print_password_hash() {
+int print_password_hash()
+{
     std::string password;
     if (!std::getline(std::cin, password) || password.empty()) {
         std::cerr << "backoffice-sim: no password on standard input\n";
@@ -43,7 +44,7 @@ int print_password_hash() {
 // Set when serving is over, on every way out of serve().
 class FinishedFlag {
 public:
-    explicit FinishedFlag(std::atomic<bool>& flag) : flag_(flag) {}
+    explicit FinishedFlag(std::atomic<bool>& flag) : flag_(flag) { }
     ~FinishedFlag() { flag_ = true; }
     FinishedFlag(const FinishedFlag&) = delete;
     FinishedFlag& operator=(const FinishedFlag&) = delete;
@@ -52,7 +53,8 @@ private:
     std::atomic<bool>& flag_;
 };
 
-int serve(const SimOptions& options) {
+int serve(const SimOptions& options)
+{
     httplib::Server server;
     std::atomic<bool> finished = false;
     // The stop signals are caught from here on, before the port is printed, so that
@@ -91,7 +93,8 @@ int serve(const SimOptions& options) {
     server.new_task_queue = [] { return new httplib::ThreadPool(workers); };
     install_http_api(server, office, access, faults);
     const std::string host = "127.0.0.1";
-    const int port = options.port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, options.port) ? options.port : -1);
+    const int port = options.port == 0 ? server.bind_to_any_port(host)
+                                       : (server.bind_to_port(host, options.port) ? options.port : -1);
     if (port < 0) {
         std::cerr << "backoffice-sim: cannot listen on " << host << ':' << options.port << '\n';
         return 1;
@@ -102,7 +105,8 @@ int serve(const SimOptions& options) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     try {
         const SimOptions options = parse_options({argv + 1, static_cast<std::size_t>(argc - 1)});
         if (options.help) {

@@ -4,7 +4,8 @@ namespace till::backoffice_sim {
 
 void to_json(nlohmann::json& json, const Bet& bet) { json = {{"nums", bet.nums}, {"money", bet.money}}; }
 
-void to_json(nlohmann::json& json, const Ticket& ticket) {
+void to_json(nlohmann::json& json, const Ticket& ticket)
+{
     json = {
         {"id", ticket.id},
         {"state", state_name(ticket.state)},
@@ -26,7 +27,8 @@ void to_json(nlohmann::json& json, const Ticket& ticket) {
     }
 }
 
-void to_json(nlohmann::json& json, const Game& game) {
+void to_json(nlohmann::json& json, const Game& game)
+{
     json = {
         {"id", game.id},
         {"round", game.round},
@@ -38,7 +40,8 @@ void to_json(nlohmann::json& json, const Game& game) {
     };
 }
 
-void to_json(nlohmann::json& json, const User& user) {
+void to_json(nlohmann::json& json, const User& user)
+{
     json = {
         {"userId", user.user_id},
         {"userName", user.user_name},
@@ -48,27 +51,33 @@ void to_json(nlohmann::json& json, const User& user) {
     };
 }
 
-void to_json(nlohmann::json& json, const Jackpot& jackpot) {
+void to_json(nlohmann::json& json, const Jackpot& jackpot)
+{
     json = {{"min", jackpot.min}, {"max", jackpot.max}, {"value", jackpot.value}};
 }
 
-void to_json(nlohmann::json& json, const GameJackpot& jackpot) {
+void to_json(nlohmann::json& json, const GameJackpot& jackpot)
+{
     json = {{"cupon", jackpot.cupon}, {"value", jackpot.value}};
 }
 
-void to_json(nlohmann::json& json, const TicketPage& page) {
+void to_json(nlohmann::json& json, const TicketPage& page)
+{
     json = {{"cursor", page.cursor}, {"tickets", page.tickets}};
 }
 
-void to_json(nlohmann::json& json, const Profit& profit) {
+void to_json(nlohmann::json& json, const Profit& profit)
+{
     json = {{"balance", profit.balance}, {"profit", profit.profit}};
 }
 
-void to_json(nlohmann::json& json, const Report& report) {
+void to_json(nlohmann::json& json, const Report& report)
+{
     json = {{"income", report.income}, {"paid", report.paid}, {"profits", report.profits}};
 }
 
-void to_json(nlohmann::json& json, const PayAllResult& result) {
+void to_json(nlohmann::json& json, const PayAllResult& result)
+{
     json = {{"ticketsPaid", result.tickets_paid}, {"totalPaid", result.total_paid}};
 }
 

@@ -17,7 +17,8 @@ constexpr std::size_t max_picks = 10;
 // Keeps every prize (stake x 10000 x lines) inside 64-bit integers.
 constexpr Pesos max_stake = 1'000'000'000'000;
 
-std::optional<std::int64_t> whole_number(const nlohmann::json& value) {
+std::optional<std::int64_t> whole_number(const nlohmann::json& value)
+{
     if (value.is_number_integer()) {
         return value.get<std::int64_t>();
     }
@@ -30,9 +31,10 @@ std::optional<std::int64_t> whole_number(const nlohmann::json& value) {
     return std::nullopt;
 }
 
-Bet read_line(const nlohmann::json& line) {
-    if (!line.is_object() || !line.contains("nums") || !line["nums"].is_array() || line["nums"].empty() ||
-        line["nums"].size() > max_picks) {
+Bet read_line(const nlohmann::json& line)
+{
+    if (!line.is_object() || !line.contains("nums") || !line["nums"].is_array() || line["nums"].empty()
+        || line["nums"].size() > max_picks) {
         throw bad_request("Cada línea necesita de 1 a 10 números (nums)");
     }
     Bet bet;
@@ -48,8 +50,8 @@ Bet read_line(const nlohmann::json& line) {
     }
     const auto money = line.contains("money") ? whole_number(line["money"]) : std::nullopt;
     if (!money || *money < 0 || *money > max_stake) {
-        throw bad_request("El valor de cada línea (money) debe ser un número entero de pesos entre 0 y " +
-                          std::to_string(max_stake));
+        throw bad_request(
+            "El valor de cada línea (money) debe ser un número entero de pesos entre 0 y " + std::to_string(max_stake));
     }
     bet.money = *money;
     return bet;
@@ -57,7 +59,8 @@ Bet read_line(const nlohmann::json& line) {
 
 } // namespace
 
-nlohmann::json read_json_object(const std::string& body) {
+nlohmann::json read_json_object(const std::string& body)
+{
     if (body.empty()) {
         return nlohmann::json::object();
     }
@@ -68,7 +71,8 @@ nlohmann::json read_json_object(const std::string& body) {
     return parsed;
 }
 
-std::string read_text(const nlohmann::json& object, const char* key) {
+std::string read_text(const nlohmann::json& object, const char* key)
+{
     const auto found = object.find(key);
     if (found == object.end() || !found->is_string() || found->get_ref<const std::string&>().empty()) {
         throw bad_request(std::string{"Falta el campo "} + key);
@@ -77,7 +81,8 @@ std::string read_text(const nlohmann::json& object, const char* key) {
 }
 
 Period read_period(const std::optional<std::string>& start, const std::optional<std::string>& end,
-                   std::string_view start_key, std::string_view end_key) {
+    std::string_view start_key, std::string_view end_key)
+{
     const auto read_one = [](const std::optional<std::string>& text, std::string_view key) {
         if (!text || text->empty()) {
             throw bad_request("Falta el parámetro " + std::string{key});
@@ -95,7 +100,8 @@ Period read_period(const std::optional<std::string>& start, const std::optional<
     return period;
 }
 
-std::size_t read_limit(const std::optional<std::string>& text, std::size_t fallback, std::size_t maximum) {
+std::size_t read_limit(const std::optional<std::string>& text, std::size_t fallback, std::size_t maximum)
+{
     if (!text) {
         return fallback;
     }
@@ -107,7 +113,8 @@ std::size_t read_limit(const std::optional<std::string>& text, std::size_t fallb
     return limit;
 }
 
-std::vector<Bet> read_bets(const nlohmann::json& body) {
+std::vector<Bet> read_bets(const nlohmann::json& body)
+{
     const auto bets = body.find("bets");
     if (bets == body.end() || !bets->is_array() || bets->empty()) {
         throw bad_request("El ticket necesita al menos una línea de apuesta (bets)");

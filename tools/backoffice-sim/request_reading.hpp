@@ -23,7 +23,7 @@ std::string read_text(const nlohmann::json& object, const char* key);
 
 // A period from two ISO 8601 values named `start_key` and `end_key`.
 Period read_period(const std::optional<std::string>& start, const std::optional<std::string>& end,
-                   std::string_view start_key, std::string_view end_key);
+    std::string_view start_key, std::string_view end_key);
 
 // A whole number from 1 to `maximum`; `fallback` when absent.
 std::size_t read_limit(const std::optional<std::string>& text, std::size_t fallback, std::size_t maximum);

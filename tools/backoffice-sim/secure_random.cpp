@@ -8,14 +8,16 @@
 
 namespace till::backoffice_sim {
 
-std::uint64_t random_below(std::uint64_t bound) {
+std::uint64_t random_below(std::uint64_t bound)
+{
     ensure_sodium();
     if (bound <= std::numeric_limits<std::uint32_t>::max()) {
         return randombytes_uniform(static_cast<std::uint32_t>(bound));
     }
     // Rejection sampling keeps wide ranges uniform: values in the last, partial
     // stretch of the 64-bit range are drawn again.
-    const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % bound;
+    const std::uint64_t limit
+        = std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % bound;
     std::uint64_t value = 0;
     do {
         randombytes_buf(&value, sizeof value);
@@ -23,7 +25,8 @@ std::uint64_t random_below(std::uint64_t bound) {
     return value % bound;
 }
 
-std::string random_hex(std::size_t bytes) {
+std::string random_hex(std::size_t bytes)
+{
     static constexpr char digits[] = "0123456789abcdef";
     std::string text;
     text.reserve(bytes * 2);
@@ -35,7 +38,8 @@ std::string random_hex(std::size_t bytes) {
     return text;
 }
 
-std::string random_digits(std::size_t count) {
+std::string random_digits(std::size_t count)
+{
     std::string text;
     text.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {

@@ -36,27 +36,30 @@ The first line written to standard output is the port it listens on.
 
 namespace {
 
-std::filesystem::path program_directory() {
+std::filesystem::path program_directory()
+{
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::current_path() : program.parent_path();
 }
 
-long long read_whole(std::string_view flag, std::string_view text, long long minimum, long long maximum) {
+long long read_whole(std::string_view flag, std::string_view text, long long minimum, long long maximum)
+{
     long long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || value < minimum || value > maximum) {
-        throw std::invalid_argument(std::string{flag} + " needs a whole number from " + std::to_string(minimum) +
-                                    " to " + std::to_string(maximum));
+        throw std::invalid_argument(std::string{flag} + " needs a whole number from " + std::to_string(minimum) + " to "
+            + std::to_string(maximum));
     }
     return value;
 }
 
-std::chrono::milliseconds read_seconds(std::string_view flag, std::string_view text) {
+std::chrono::milliseconds read_seconds(std::string_view flag, std::string_view text)
+{
     double seconds = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(seconds) || seconds < 0 ||
-        seconds > 86400) {
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(seconds) || seconds < 0
+        || seconds > 86400) {
         throw std::invalid_argument(std::string{flag} + " needs a number of seconds from 0 to 86400");
     }
     return std::chrono::milliseconds{std::llround(seconds * 1000)};
@@ -64,7 +67,8 @@ std::chrono::milliseconds read_seconds(std::string_view flag, std::string_view t
 
 } // namespace
 
-SimOptions parse_options(std::span<const char* const> arguments) {
+SimOptions parse_options(std::span<const char* const> arguments)
+{
     SimOptions options;
     std::optional<std::chrono::milliseconds> closed_part;
     for (std::size_t i = 0; i < arguments.size(); ++i) {

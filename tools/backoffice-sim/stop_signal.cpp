@@ -8,7 +8,8 @@ namespace till::backoffice_sim {
 
 namespace {
 
-sigset_t stop_signals() {
+sigset_t stop_signals()
+{
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
@@ -18,7 +19,8 @@ sigset_t stop_signals() {
 
 } // namespace
 
-StopSignal::StopSignal(std::function<void()> on_stop) {
+StopSignal::StopSignal(std::function<void()> on_stop)
+{
     const sigset_t signals = stop_signals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     waiter_ = std::thread([signals, on_stop = std::move(on_stop)] {
@@ -28,7 +30,8 @@ StopSignal::StopSignal(std::function<void()> on_stop) {
     });
 }
 
-StopSignal::~StopSignal() {
+StopSignal::~StopSignal()
+{
     // Wakes the waiter if no signal came; after one it has ended and this is harmless.
     pthread_kill(waiter_.native_handle(), SIGTERM);
     waiter_.join();

@@ -10,7 +10,8 @@ namespace till::backoffice_sim {
 namespace {
 
 // A cursor names the last ticket of a page: "<creation time in ms>_<ticket id>".
-std::string cursor_of(const Ticket& ticket) {
+std::string cursor_of(const Ticket& ticket)
+{
     return std::to_string(ticket.created_at.time_since_epoch().count()) + "_" + ticket.id;
 }
 
@@ -18,7 +19,8 @@ std::string cursor_of(const Ticket& ticket) {
 
 bool TicketBook::contains(std::string_view id) const { return tickets_.contains(std::string{id}); }
 
-Ticket& TicketBook::add(Ticket ticket) {
+Ticket& TicketBook::add(Ticket ticket)
+{
     by_seller_[ticket.created_by].insert({ticket.created_at, ticket.id});
     by_round_[ticket.round].push_back(ticket.id);
     cupons_.insert(ticket.cupon);
@@ -26,13 +28,15 @@ Ticket& TicketBook::add(Ticket ticket) {
     return tickets_.emplace(id, std::move(ticket)).first->second;
 }
 
-Ticket* TicketBook::find(std::string_view id) {
+Ticket* TicketBook::find(std::string_view id)
+{
     const auto found = tickets_.find(std::string{id});
     return found == tickets_.end() ? nullptr : &found->second;
 }
 
-TicketBook::SellerIndex::const_iterator TicketBook::first_in_period(const SellerIndex& index, const Period& period,
-                                                                    std::string_view cursor) const {
+TicketBook::SellerIndex::const_iterator TicketBook::first_in_period(
+    const SellerIndex& index, const Period& period, std::string_view cursor) const
+{
     // "\x7f" sorts after every id, so the search key stands before all tickets of `end`.
     const auto period_start = index.lower_bound({period.end, "\x7f"});
     if (cursor.empty()) {
@@ -40,9 +44,8 @@ TicketBook::SellerIndex::const_iterator TicketBook::first_in_period(const Seller
     }
     const auto separator = cursor.find('_');
     std::int64_t milliseconds = 0;
-    const bool well_formed = separator != std::string_view::npos &&
-                             std::from_chars(cursor.data(), cursor.data() + separator, milliseconds).ptr ==
-                                 cursor.data() + separator;
+    const bool well_formed = separator != std::string_view::npos
+        && std::from_chars(cursor.data(), cursor.data() + separator, milliseconds).ptr == cursor.data() + separator;
     if (!well_formed) {
         throw bad_request("Cursor inválido");
     }
@@ -53,8 +56,9 @@ TicketBook::SellerIndex::const_iterator TicketBook::first_in_period(const Seller
     return after.created_at > period.end ? period_start : index.upper_bound(after);
 }
 
-TicketBook::ListPage TicketBook::page(const std::string& seller, const Period& period, std::size_t limit,
-                                      std::string_view cursor) const {
+TicketBook::ListPage TicketBook::page(
+    const std::string& seller, const Period& period, std::size_t limit, std::string_view cursor) const
+{
     ListPage page;
     static const SellerIndex no_tickets;
     const auto seller_index = by_seller_.find(seller);
@@ -70,8 +74,9 @@ TicketBook::ListPage TicketBook::page(const std::string& seller, const Period& p
     return page;
 }
 
-void TicketBook::for_each_in_period(const std::string& seller, const Period& period,
-                                    const std::function<void(Ticket&)>& visit) {
+void TicketBook::for_each_in_period(
+    const std::string& seller, const Period& period, const std::function<void(Ticket&)>& visit)
+{
     const auto seller_index = by_seller_.find(seller);
     if (seller_index == by_seller_.end()) {
         return;
@@ -83,7 +88,8 @@ void TicketBook::for_each_in_period(const std::string& seller, const Period& per
     }
 }
 
-void TicketBook::for_each_in_round(RoundNumber round, const std::function<void(Ticket&)>& visit) {
+void TicketBook::for_each_in_round(RoundNumber round, const std::function<void(Ticket&)>& visit)
+{
     const auto found = by_round_.find(round);
     if (found == by_round_.end()) {
         return;
@@ -93,7 +99,8 @@ void TicketBook::for_each_in_round(RoundNumber round, const std::function<void(T
     }
 }
 
-std::vector<RoundNumber> TicketBook::rounds_with_tickets_up_to(RoundNumber last) const {
+std::vector<RoundNumber> TicketBook::rounds_with_tickets_up_to(RoundNumber last) const
+{
     std::vector<RoundNumber> rounds;
     for (auto position = by_round_.begin(); position != by_round_.end() && position->first <= last; ++position) {
         rounds.push_back(position->first);

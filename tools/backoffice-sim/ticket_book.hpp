@@ -46,7 +46,8 @@ private:
     };
     // Newest first; ties broken by id so that every key has one place.
     struct NewestFirst {
-        bool operator()(const ListKey& left, const ListKey& right) const {
+        bool operator()(const ListKey& left, const ListKey& right) const
+        {
             if (left.created_at != right.created_at) {
                 return left.created_at > right.created_at;
             }
@@ -55,8 +56,8 @@ private:
     };
     using SellerIndex = std::set<ListKey, NewestFirst>;
 
-    SellerIndex::const_iterator first_in_period(const SellerIndex& index, const Period& period,
-                                                std::string_view cursor) const;
+    SellerIndex::const_iterator first_in_period(
+        const SellerIndex& index, const Period& period, std::string_view cursor) const;
 
     std::unordered_map<std::string, Ticket> tickets_;
     std::unordered_set<std::string> cupons_;

@@ -89,7 +89,8 @@ void serve(WebKitURISchemeRequest* request, gpointer data)
     const handles::GlibBytes bytes(g_bytes_new_take(contents, length));
     auto stream = handles::GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
 
-    auto response = handles::GObjectPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
+    auto response = handles::GObjectPtr<WebKitURISchemeResponse>::adopt(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
     webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
     const std::string content_type(till::framework::assets::content_type_for(file->filename().string()));
     webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
@@ -126,8 +127,8 @@ std::string profile_folder(const char* base)
 handles::GObjectPtr<WebKitWebContext> create_context(Site& site, bool automation)
 {
     auto data_manager = handles::GObjectPtr<WebKitWebsiteDataManager>::adopt(
-        webkit_website_data_manager_new("base-data-directory", profile_folder(g_get_user_data_dir()).c_str(), "base-cache-directory",
-                                        profile_folder(g_get_user_cache_dir()).c_str(), nullptr));
+        webkit_website_data_manager_new("base-data-directory", profile_folder(g_get_user_data_dir()).c_str(),
+            "base-cache-directory", profile_folder(g_get_user_cache_dir()).c_str(), nullptr));
     auto context = handles::GObjectPtr<WebKitWebContext>::adopt(
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(), nullptr)));
 
@@ -139,14 +140,14 @@ handles::GObjectPtr<WebKitWebContext> create_context(Site& site, bool automation
     if (automation) {
         webkit_web_context_set_automation_allowed(context.get(), TRUE);
         g_signal_connect(context.get(), "automation-started",
-                         G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-                             // The driver gets the one window there is.
-                             g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer view) {
-                                                  return static_cast<WebKitWebView*>(view);
-                                              }),
-                                              static_cast<Site*>(data)->view);
-                         }),
-                         &site);
+            G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+                // The driver gets the one window there is.
+                g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer view) {
+                    return static_cast<WebKitWebView*>(view);
+                }),
+                    static_cast<Site*>(data)->view);
+            }),
+            &site);
     }
     return context;
 }
@@ -176,9 +177,8 @@ int main(int argc, char** argv)
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "bare webview");
     gtk_window_set_default_size(GTK_WINDOW(window), 800, 800);
-    site.view = WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", messages.get(),
-                     "is-controlled-by-automation", automation, nullptr));
+    site.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
+        messages.get(), "is-controlled-by-automation", automation, nullptr));
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(site.view));
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 

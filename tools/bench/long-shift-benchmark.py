@@ -8,11 +8,16 @@ operator's shift preloaded with N tickets (`--preload-tickets`), so the run does
 not have to sell them all:
 
   1. sign in; the table shows its first page (15 rows);
-  2. S sales through the board and Enter, with few rows loaded;
-  3. a forced load of every page of the table (scrolling to its end until every
-     ticket is listed), timed per page;
-  4. S sales more, with every row loaded;
-  5. idle for I seconds, rounds ending meanwhile.
+  2. S sales through the board and Enter, with few rows loaded, then idle for I
+     seconds, rounds ending meanwhile;
+  3. a forced load of every page of the table (the page holding its view at the
+     end until every ticket is listed), timed per page;
+  4. S sales more, with every row loaded and the view left at the end of the
+     list (so each round's end reads every loaded page again, as the list does for
+     an operator looking at the oldest tickets), then idle for I seconds again.
+
+The two idle phases differ only in the rows loaded: their difference per round end
+is what the list costs at a round's end, beside the draw's own animation.
 
 The window is 1280 by 1000 pixels, as on a till's monitor.
 
@@ -63,7 +68,9 @@ CLOCK_TICK = os.sysconf("SC_CLK_TCK")
 ROW_COUNT = "return document.querySelectorAll('tbody tr').length"
 DOM_SIZE = "return document.getElementsByTagName('*').length"
 OVERLAY_SHOWN = "return document.body.innerText.includes('Partida está en proceso')"
-SCROLL_TO_TOP = SCROLL_TO_END.replace("box.scrollTop = box.scrollHeight", "box.scrollTop = 0")
+HOLD_AT_END = ("const scroll = () => { " + SCROLL_TO_END.replace("return box.scrollTop;", "")
+               + " window.__holdAtEnd = requestAnimationFrame(scroll); }; scroll(); return true")
+RELEASE_END = "cancelAnimationFrame(window.__holdAtEnd); return true"
 # Every host call crosses the bridge as a DOM event carrying "<id> <JSON text of {cmd, args}>":
 # the list's requests are counted from them.
 COUNT_LIST_REQUESTS = """
@@ -177,14 +184,17 @@ class Shift:
         return every
 
     def load_every_page(self, expected):
-        """Scrolls to the end until `expected` rows are listed; the seconds each 150 rows took."""
+        """Holds the view at the end until `expected` rows are listed; the seconds each 150 rows took.
+
+        The page itself scrolls to the end on every frame, as an operator holding the scroll bar
+        down would: scrolled from here, each page would also wait for WebDriver's round trips."""
+        self.js(HOLD_AT_END)
         started = last = time.monotonic()
         marks, rows = [], self.js(ROW_COUNT)
         grew = started
         # A list that stops growing for a minute has stopped paging.
         while rows < expected and time.monotonic() - grew < 60:
-            quietly(lambda: self.driver.execute(SCROLL_TO_END))
-            time.sleep(0.05)
+            time.sleep(0.1)
             now_rows = quietly(lambda: self.driver.execute(ROW_COUNT)) or rows
             if now_rows // 150 > rows // 150:
                 now = time.monotonic()
@@ -193,7 +203,7 @@ class Shift:
             if now_rows > rows:
                 grew = time.monotonic()
             rows = now_rows
-        quietly(lambda: self.driver.execute(SCROLL_TO_TOP))
+        self.js(RELEASE_END)
         return rows, time.monotonic() - started, marks
 
     def idle(self, seconds):
@@ -243,12 +253,15 @@ def main():
         shift.sample("start", [])
 
         few = shift.sales("few", args.sales)
+        idle_few = shift.idle(args.idle_seconds)
+        shift.sample("idle", [])
+        few_rows = shift.samples[-1]["rows"]
         loaded, took, marks = shift.load_every_page(args.preload + shift.sold)
         print(f"forced load: {loaded} rows in {took:.1f} s; seconds per page by rows loaded: "
               + ", ".join(f"{rows}:{sec:.2f}" for rows, sec in marks), flush=True)
         shift.sample("loaded", [])
         many = shift.sales("many", args.sales)
-        main_cpu, web_cpu, list_requests = shift.idle(args.idle_seconds)
+        idle_many = shift.idle(args.idle_seconds)
         shift.sample("idle", [])
 
         first = shift.samples[0]
@@ -270,9 +283,12 @@ def main():
         print(f"  forced load of every page: {loaded} rows in {took:.1f} s")
         print(f"  web RSS: {first['web_rss']:.0f} MB at start, {after_100:.0f} MB after the first sales, peak "
               f"{peak:.0f} MB (ratio {peak / after_100:.2f}; target < 2), {shift.samples[-1]['web_rss']:.0f} MB idle")
-        print(f"  idle {args.idle_seconds:g} s with {shift.samples[-1]['rows']} rows: web {web_cpu:.1f} CPU-s, "
-              f"main {main_cpu:.1f} CPU-s, {list_requests} list requests "
-              f"(≈{args.idle_seconds / args.round_seconds:.1f} round ends)")
+        round_ends = args.idle_seconds / args.round_seconds
+        for (main_cpu, web_cpu, list_requests), rows in ((idle_few, few_rows), (idle_many, shift.samples[-1]["rows"])):
+            print(f"  idle {args.idle_seconds:g} s with {rows} rows: web {web_cpu:.1f} CPU-s, main {main_cpu:.1f} "
+                  f"CPU-s, {list_requests} list requests (≈{round_ends:.1f} round ends)")
+        print(f"  the loaded rows' share of a round end: web {(idle_many[1] - idle_few[1]) / round_ends:+.1f} CPU-s, "
+              f"main {(idle_many[0] - idle_few[0]) / round_ends:+.1f} CPU-s (target < 2)")
     finally:
         for cleanup in reversed(cleanups):
             try:

@@ -39,7 +39,17 @@
 
 namespace {
 
-enum class Reply { good, kiss_of_death, unsynchronised, client_mode, version_7, wrong_originate, zero_receive, zero_transmit, too_short };
+enum class Reply {
+    good,
+    kiss_of_death,
+    unsynchronised,
+    client_mode,
+    version_7,
+    wrong_originate,
+    zero_receive,
+    zero_transmit,
+    too_short
+};
 enum class AnswerFrom { server, other_port, other_address };
 
 struct Options {
@@ -177,7 +187,7 @@ struct Distance {
 };
 
 std::array<std::uint8_t, 48> answer_for(const std::uint8_t* request, Reply kind, const Distance& distance,
-                                        const Options& options, std::chrono::system_clock::time_point received)
+    const Options& options, std::chrono::system_clock::time_point received)
 {
     std::array<std::uint8_t, 48> answer{};
     unsigned leap = 0;
@@ -260,7 +270,7 @@ int main(int argc, char** argv)
     const Options options = parse_options(argc, argv);
 
     // Without SA_RESTART, so that a stop signal ends the blocking receive.
-    struct sigaction on_stop{};
+    struct sigaction on_stop { };
     on_stop.sa_handler = request_stop;
     sigaction(SIGTERM, &on_stop, nullptr);
     sigaction(SIGINT, &on_stop, nullptr);
@@ -290,8 +300,8 @@ int main(int argc, char** argv)
         std::array<std::uint8_t, 1024> request{};
         sockaddr_in client{};
         socklen_t client_length = sizeof client;
-        const ssize_t size = ::recvfrom(fd, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&client),
-                                        &client_length);
+        const ssize_t size
+            = ::recvfrom(fd, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&client), &client_length);
         const auto received = std::chrono::system_clock::now();
         if (size < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
@@ -306,8 +316,8 @@ int main(int argc, char** argv)
         const auto send = [&](Reply kind, const Distance& distance) {
             const auto answer = answer_for(request.data(), kind, distance, options, received);
             const std::size_t answer_size = kind == Reply::too_short ? 40 : answer.size();
-            ::sendto(answer_fd, answer.data(), answer_size, 0, reinterpret_cast<const sockaddr*>(&client),
-                     client_length);
+            ::sendto(
+                answer_fd, answer.data(), answer_size, 0, reinterpret_cast<const sockaddr*>(&client), client_length);
         };
         if (options.first_reply)
             send(*options.first_reply, {});

@@ -36,7 +36,8 @@ Colour colour_at(double x, double y)
         return {0, 0, 0, 0};
     if (r < 8.5) {
         // The digit: a top bar and a stroke down to the left.
-        const bool seven = distance_to_segment(x, y, 12.6, 12.4, 19.2, 12.4) < 1.15 || distance_to_segment(x, y, 19.2, 12.4, 14.6, 20.6) < 1.15;
+        const bool seven = distance_to_segment(x, y, 12.6, 12.4, 19.2, 12.4) < 1.15
+            || distance_to_segment(x, y, 19.2, 12.4, 14.6, 20.6) < 1.15;
         return seven ? navy : gold;
     }
     if (r > 11.5 && r < 14.0) {
@@ -70,7 +71,8 @@ int main(int argc, char** argv)
                     b += c.b * c.a;
                     a += c.a;
                 }
-            const auto channel = [](double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+            const auto channel
+                = [](double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
             pixels.push_back(a > 0 ? channel(r / a) : 0);
             pixels.push_back(a > 0 ? channel(g / a) : 0);
             pixels.push_back(a > 0 ? channel(b / a) : 0);

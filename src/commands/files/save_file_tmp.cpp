@@ -8,10 +8,7 @@
 
 namespace till::commands::files {
 
-void save_file_tmp(std::span<const std::uint8_t> buffer)
-{
-    save_file_tmp(buffer, std::chrono::system_clock::now);
-}
+void save_file_tmp(std::span<const std::uint8_t> buffer) { save_file_tmp(buffer, std::chrono::system_clock::now); }
 
 void save_file_tmp(std::span<const std::uint8_t> buffer, const printer::PrintFile::Clock& clock)
 {

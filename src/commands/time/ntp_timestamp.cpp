@@ -15,7 +15,8 @@ NtpTimestamp to_ntp_timestamp(std::chrono::system_clock::time_point time)
     const auto whole = floor<seconds>(since_1970);
     const auto nanos = static_cast<std::uint64_t>((since_1970 - whole).count());
     // Unsigned arithmetic wraps the seconds into their era.
-    const auto ntp_seconds = static_cast<std::uint32_t>(static_cast<std::uint64_t>(whole.count() + seconds_1900_to_1970));
+    const auto ntp_seconds
+        = static_cast<std::uint32_t>(static_cast<std::uint64_t>(whole.count() + seconds_1900_to_1970));
     const auto fraction = static_cast<std::uint32_t>((nanos << 32) / 1'000'000'000);
     return (static_cast<NtpTimestamp>(ntp_seconds) << 32) | fraction;
 }

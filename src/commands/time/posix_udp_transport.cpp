@@ -16,10 +16,7 @@ namespace till::commands::time {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what, int error)
-{
-    throw SntpError(what + ": " + std::strerror(error));
-}
+[[noreturn]] void fail(const std::string& what, int error) { throw SntpError(what + ": " + std::strerror(error)); }
 
 sockaddr_in to_sockaddr(std::uint32_t address, std::uint16_t port)
 {
@@ -74,9 +71,7 @@ Ipv4Endpoint PosixUdpTransport::resolve(const std::string& host, std::uint16_t p
 }
 
 std::optional<std::vector<std::uint8_t>> PosixUdpTransport::exchange(const Ipv4Endpoint& server,
-                                                                     std::span<const std::uint8_t> request,
-                                                                     std::chrono::milliseconds timeout,
-                                                                     const AnswerCheck& is_answer)
+    std::span<const std::uint8_t> request, std::chrono::milliseconds timeout, const AnswerCheck& is_answer)
 {
     const handles::FileDescriptor socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP));
     if (socket.get() < 0)

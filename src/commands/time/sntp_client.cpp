@@ -38,10 +38,7 @@ std::uint64_t read_number(std::span<const std::uint8_t> packet, std::size_t at, 
     return value;
 }
 
-NtpTimestamp read_timestamp(std::span<const std::uint8_t> packet, std::size_t at)
-{
-    return read_number(packet, at, 8);
-}
+NtpTimestamp read_timestamp(std::span<const std::uint8_t> packet, std::size_t at) { return read_number(packet, at, 8); }
 
 // Root delay / 2 + root dispersion, in seconds: how far the server's clock may be
 // from its reference. Both are 16.16 fixed-point seconds, read unsigned as RFC 5905
@@ -50,7 +47,7 @@ double root_distance(std::span<const std::uint8_t> packet)
 {
     constexpr double units_per_second = 65536;
     return static_cast<double>(read_number(packet, root_delay_at, 4)) / 2 / units_per_second
-           + static_cast<double>(read_number(packet, root_dispersion_at, 4)) / units_per_second;
+        + static_cast<double>(read_number(packet, root_dispersion_at, 4)) / units_per_second;
 }
 
 // The usual synchronisation-distance limit: a server further from its reference
@@ -106,7 +103,8 @@ void check_answer(std::span<const std::uint8_t> answer, NtpTimestamp sent_transm
     if (stratum > highest_stratum)
         throw SntpError("server clock is not synchronised (stratum " + std::to_string(stratum) + ")");
     if (const double distance = root_distance(answer); distance >= root_distance_limit_seconds)
-        throw SntpError("server clock is too far from its reference (root distance " + seconds_text(distance) + " seconds)");
+        throw SntpError(
+            "server clock is too far from its reference (root distance " + seconds_text(distance) + " seconds)");
     if (read_timestamp(answer, receive_at) == 0)
         throw SntpError("answer has no receive timestamp");
     if (read_timestamp(answer, transmit_at) == 0)
@@ -115,8 +113,7 @@ void check_answer(std::span<const std::uint8_t> answer, NtpTimestamp sent_transm
 
 } // namespace
 
-std::chrono::duration<double> measure_clock_offset(const std::string& host, std::uint16_t port,
-                                                   UdpTransport& transport)
+std::chrono::duration<double> measure_clock_offset(const std::string& host, std::uint16_t port, UdpTransport& transport)
 {
     const Ipv4Endpoint server = transport.resolve(host, port);
 
@@ -128,21 +125,22 @@ std::chrono::duration<double> measure_clock_offset(const std::string& host, std:
     // A datagram that fails the checks may be forged or stray: the genuine answer can
     // still follow, so only the time-out ends the wait.
     std::optional<SntpError> last_refusal;
-    const auto answer = transport.exchange(server, request, sntp_answer_timeout, [&](std::span<const std::uint8_t> datagram) {
-        try {
-            check_answer(datagram, originate);
-            return true;
-        } catch (const SntpError& refusal) {
-            last_refusal = refusal;
-            return false;
-        }
-    });
+    const auto answer
+        = transport.exchange(server, request, sntp_answer_timeout, [&](std::span<const std::uint8_t> datagram) {
+              try {
+                  check_answer(datagram, originate);
+                  return true;
+              } catch (const SntpError& refusal) {
+                  last_refusal = refusal;
+                  return false;
+              }
+          });
     const NtpTimestamp destination = to_ntp_timestamp(std::chrono::system_clock::now());
     if (!answer && last_refusal)
         throw *last_refusal;
     if (!answer)
-        throw SntpError("no answer from " + host + " within " + std::to_string(sntp_answer_timeout.count()) +
-                        " seconds");
+        throw SntpError(
+            "no answer from " + host + " within " + std::to_string(sntp_answer_timeout.count()) + " seconds");
 
     // offset = ((T2 − T1) + (T3 − T4)) / 2, each difference taken era-free.
     const double receive_minus_originate = ntp_seconds_between(read_timestamp(*answer, receive_at), originate);

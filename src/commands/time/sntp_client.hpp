@@ -17,7 +17,7 @@ inline constexpr std::chrono::seconds sntp_answer_timeout{3};
 // Gives the server clock minus the local clock: the amount to add to the local time
 // to read the server's. Throws SntpError: when no datagram passed, the last one's
 // failed check, or that no answer came.
-std::chrono::duration<double> measure_clock_offset(const std::string& host, std::uint16_t port,
-                                                   UdpTransport& transport);
+std::chrono::duration<double> measure_clock_offset(
+    const std::string& host, std::uint16_t port, UdpTransport& transport);
 
 } // namespace till::commands::time

@@ -32,9 +32,8 @@ public:
     // `timeout` from the send, for a datagram from that same server that
     // `is_answer` takes; nullopt when none came.
     virtual std::optional<std::vector<std::uint8_t>> exchange(const Ipv4Endpoint& server,
-                                                              std::span<const std::uint8_t> request,
-                                                              std::chrono::milliseconds timeout,
-                                                              const AnswerCheck& is_answer) = 0;
+        std::span<const std::uint8_t> request, std::chrono::milliseconds timeout, const AnswerCheck& is_answer)
+        = 0;
 };
 
 } // namespace till::commands::time

@@ -2,7 +2,8 @@
 
 namespace till::framework::assets {
 
-std::optional<StoredAsset> AssetTable::find(std::string_view key) const noexcept {
+std::optional<StoredAsset> AssetTable::find(std::string_view key) const noexcept
+{
     const auto found = std::lower_bound(entries_.begin(), entries_.end(), key,
         [](const StoredAsset& entry, std::string_view wanted) { return entry.key < wanted; });
     if (found == entries_.end() || found->key != key) {

@@ -23,9 +23,11 @@ class AssetTable {
 public:
     // `entries` must be sorted by key with no key twice: lookups are binary searches.
     constexpr AssetTable(std::span<const StoredAsset> entries, std::span<const std::string_view> script_hashes)
-        : entries_(entries), script_hashes_(script_hashes) {
-        const auto out_of_order = std::adjacent_find(entries.begin(), entries.end(),
-            [](const StoredAsset& a, const StoredAsset& b) { return a.key >= b.key; });
+        : entries_(entries),
+          script_hashes_(script_hashes)
+    {
+        const auto out_of_order = std::adjacent_find(
+            entries.begin(), entries.end(), [](const StoredAsset& a, const StoredAsset& b) { return a.key >= b.key; });
         if (out_of_order != entries.end()) {
             throw std::invalid_argument("asset keys must be sorted and unique");
         }

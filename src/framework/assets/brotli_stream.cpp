@@ -17,7 +17,8 @@ using Decoder = handles::UniqueHandle<BrotliDecoderState*, &BrotliDecoderDestroy
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> decompress_brotli(std::span<const std::uint8_t> stream) {
+std::optional<std::vector<std::uint8_t>> decompress_brotli(std::span<const std::uint8_t> stream)
+{
     const Decoder decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
     if (!decoder) {
         return std::nullopt;
@@ -40,8 +41,8 @@ std::optional<std::vector<std::uint8_t>> decompress_brotli(std::span<const std::
         }
         std::size_t available_out = output.size();
         std::uint8_t* next_out = output.data();
-        const auto result = BrotliDecoderDecompressStream(
-            decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
+        const auto result
+            = BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
         decoded.insert(decoded.end(), output.data(), next_out);
 
         switch (result) {

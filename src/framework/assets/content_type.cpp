@@ -26,7 +26,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 14> types_by
     {"ttf", "font/ttf"},
 }};
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
+bool equal_ignoring_case(std::string_view a, std::string_view b)
+{
     return std::ranges::equal(a, b, [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
     });
@@ -34,7 +35,8 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 
 } // namespace
 
-std::string_view content_type_for(std::string_view key) noexcept {
+std::string_view content_type_for(std::string_view key) noexcept
+{
     const auto file_name = key.substr(key.find_last_of('/') + 1);
     const auto dot = file_name.find_last_of('.');
     if (dot == std::string_view::npos) {

@@ -9,14 +9,19 @@ namespace {
 
 constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 
-std::optional<unsigned> hex_digit(char c) {
-    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+std::optional<unsigned> hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return static_cast<unsigned>(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return static_cast<unsigned>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return static_cast<unsigned>(c - 'A' + 10);
     return std::nullopt;
 }
 
-std::string percent_decode(std::string_view text) {
+std::string percent_decode(std::string_view text)
+{
     std::string bytes;
     bytes.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -42,19 +47,29 @@ struct SequenceShape {
     std::uint8_t second_high;
 };
 
-std::optional<SequenceShape> shape_of(std::uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return SequenceShape{2, 0x80, 0xBF};
-    if (lead == 0xE0) return SequenceShape{3, 0xA0, 0xBF};
-    if (lead >= 0xE1 && lead <= 0xEC) return SequenceShape{3, 0x80, 0xBF};
-    if (lead == 0xED) return SequenceShape{3, 0x80, 0x9F};
-    if (lead >= 0xEE && lead <= 0xEF) return SequenceShape{3, 0x80, 0xBF};
-    if (lead == 0xF0) return SequenceShape{4, 0x90, 0xBF};
-    if (lead >= 0xF1 && lead <= 0xF3) return SequenceShape{4, 0x80, 0xBF};
-    if (lead == 0xF4) return SequenceShape{4, 0x80, 0x8F};
+std::optional<SequenceShape> shape_of(std::uint8_t lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return SequenceShape{2, 0x80, 0xBF};
+    if (lead == 0xE0)
+        return SequenceShape{3, 0xA0, 0xBF};
+    if (lead >= 0xE1 && lead <= 0xEC)
+        return SequenceShape{3, 0x80, 0xBF};
+    if (lead == 0xED)
+        return SequenceShape{3, 0x80, 0x9F};
+    if (lead >= 0xEE && lead <= 0xEF)
+        return SequenceShape{3, 0x80, 0xBF};
+    if (lead == 0xF0)
+        return SequenceShape{4, 0x90, 0xBF};
+    if (lead >= 0xF1 && lead <= 0xF3)
+        return SequenceShape{4, 0x80, 0xBF};
+    if (lead == 0xF4)
+        return SequenceShape{4, 0x80, 0x8F};
     return std::nullopt;
 }
 
-std::string replace_invalid_utf8(std::string_view bytes) {
+std::string replace_invalid_utf8(std::string_view bytes)
+{
     std::string text;
     text.reserve(bytes.size());
     std::size_t i = 0;
@@ -95,8 +110,6 @@ std::string replace_invalid_utf8(std::string_view bytes) {
 
 } // namespace
 
-std::string percent_decode_utf8(std::string_view text) {
-    return replace_invalid_utf8(percent_decode(text));
-}
+std::string percent_decode_utf8(std::string_view text) { return replace_invalid_utf8(percent_decode(text)); }
 
 } // namespace till::framework::assets

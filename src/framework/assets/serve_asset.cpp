@@ -15,7 +15,8 @@ namespace {
 // The application path of a request: query and fragment cut off, the origin and
 // one trailing "/" removed, percent-decoded, without its leading "/"; the start
 // page when nothing is left.
-std::string request_path(std::string_view address, std::string_view origin) {
+std::string request_path(std::string_view address, std::string_view origin)
+{
     auto path = address.substr(0, address.find_first_of("?#"));
     if (path.starts_with(origin)) {
         path.remove_prefix(origin.size());
@@ -40,7 +41,8 @@ constexpr std::string_view fallback_shell = "/404.html";
 
 } // namespace
 
-std::optional<AssetAnswer> serve_asset(const AssetTable& table, std::string_view address, std::string_view origin) {
+std::optional<AssetAnswer> serve_asset(const AssetTable& table, std::string_view address, std::string_view origin)
+{
     const auto path = request_path(address, origin);
     const std::array candidates{
         "/" + path,

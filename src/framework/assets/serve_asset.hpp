@@ -10,8 +10,8 @@
 namespace till::framework::assets {
 
 struct AssetAnswer {
-    std::string_view key;          // the entry that answered; refers to the table
-    std::string_view content_type; // static text
+    std::string_view key;           // the entry that answered; refers to the table
+    std::string_view content_type;  // static text
     std::vector<std::uint8_t> body; // the file, decompressed afresh for this request
 };
 

@@ -44,7 +44,8 @@ private:
         const auto handler = arguments.integer("handler", "a callback id");
         if (!event || !handler)
             return call.request.reply.reject(!event ? event.error : handler.error);
-        call.request.reply.resolve(app_->listen("app://" + *event, call.request.window_label, std::nullopt, static_cast<int>(*handler)));
+        call.request.reply.resolve(
+            app_->listen("app://" + *event, call.request.window_label, std::nullopt, static_cast<int>(*handler)));
     }
 
     void remove_listener(PluginCall& call)

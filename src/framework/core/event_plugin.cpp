@@ -33,7 +33,8 @@ public:
             std::optional<std::string> target;
             if (const auto t = args.find("target"); t != args.end() && t->is_object())
                 target = window_label(*t);
-            return request.reply.resolve(app_->listen(*event, request.window_label, target, static_cast<int>(*handler)));
+            return request.reply.resolve(
+                app_->listen(*event, request.window_label, target, static_cast<int>(*handler)));
         }
         if (call.command == "unlisten") {
             const auto id = arguments.integer("eventId", "a listener id");
@@ -49,7 +50,9 @@ public:
         }
         if (call.command == "emit_to") {
             const auto t = args.find("target");
-            const auto label = t != args.end() ? (t->is_string() ? std::optional(t->get<std::string>()) : window_label(*t)) : std::nullopt;
+            const auto label = t != args.end()
+                ? (t->is_string() ? std::optional(t->get<std::string>()) : window_label(*t))
+                : std::nullopt;
             if (!label)
                 return request.reply.reject(arguments.refusal("target", "a window label"));
             app_->emit(*event, payload, label);

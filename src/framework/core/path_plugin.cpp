@@ -112,11 +112,12 @@ private:
 // platform: every call is answered, with an error that says so.
 class UnsupportedPlugin final : public Plugin {
 public:
-    explicit UnsupportedPlugin(std::string name) : name_(std::move(name)) {}
+    explicit UnsupportedPlugin(std::string name) : name_(std::move(name)) { }
     std::string_view name() const override { return name_; }
     void handle(PluginCall call) override
     {
-        call.request.reply.reject("the host does not support " + name_ + " commands (plugin:" + name_ + "|" + call.command + ")");
+        call.request.reply.reject(
+            "the host does not support " + name_ + " commands (plugin:" + name_ + "|" + call.command + ")");
     }
 
 private:
@@ -126,6 +127,9 @@ private:
 } // namespace
 
 std::unique_ptr<Plugin> make_path_plugin() { return std::make_unique<PathPlugin>(); }
-std::unique_ptr<Plugin> make_unsupported_plugin(std::string name) { return std::make_unique<UnsupportedPlugin>(std::move(name)); }
+std::unique_ptr<Plugin> make_unsupported_plugin(std::string name)
+{
+    return std::make_unique<UnsupportedPlugin>(std::move(name));
+}
 
 } // namespace till::framework::core

@@ -5,7 +5,8 @@ namespace till::framework::core {
 ArgumentTexts argument_texts(std::string command)
 {
     return [command = std::move(command)](const Refusal& refusal) {
-        return "invalid args `" + std::string(refusal.key) + "` for command `" + command + "`: expected " + std::string(refusal.expected);
+        return "invalid args `" + std::string(refusal.key) + "` for command `" + command + "`: expected "
+            + std::string(refusal.expected);
     };
 }
 

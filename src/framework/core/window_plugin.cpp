@@ -7,13 +7,14 @@ namespace {
 
 nlohmann::json monitor_json(const MonitorInfo& m)
 {
-    return {{"name", m.name},
-            {"position", {{"x", m.x}, {"y", m.y}}},
-            {"size", {{"width", m.width}, {"height", m.height}}},
-            {"scaleFactor", m.scale_factor}};
+    return {{"name", m.name}, {"position", {{"x", m.x}, {"y", m.y}}},
+        {"size", {{"width", m.width}, {"height", m.height}}}, {"scaleFactor", m.scale_factor}};
 }
 
-nlohmann::json optional_monitor(const std::optional<MonitorInfo>& m) { return m ? monitor_json(*m) : nlohmann::json(nullptr); }
+nlohmann::json optional_monitor(const std::optional<MonitorInfo>& m)
+{
+    return m ? monitor_json(*m) : nlohmann::json(nullptr);
+}
 
 // Windows: the monitors, the list of windows, closing one and the read-only
 // queries. Commands that change a window after its creation are not offered.
@@ -25,7 +26,9 @@ public:
     void handle(PluginCall call) override
     {
         auto& request = call.request;
-        const std::string label = ArgumentReader(request.args, argument_texts(call.command)).text("label", "a window label").value.value_or(request.window_label);
+        const std::string label = ArgumentReader(request.args, argument_texts(call.command))
+                                      .text("label", "a window label")
+                                      .value.value_or(request.window_label);
         const std::string& command = call.command;
 
         if (command == "get_all_windows")
@@ -83,8 +86,8 @@ private:
             return info->focused;
         if (command == "is_visible")
             return info->visible;
-        if (command == "is_decorated" || command == "is_resizable" || command == "is_maximizable" || command == "is_minimizable" ||
-            command == "is_closable" || command == "is_enabled")
+        if (command == "is_decorated" || command == "is_resizable" || command == "is_maximizable"
+            || command == "is_minimizable" || command == "is_closable" || command == "is_enabled")
             return true;
         if (command == "is_always_on_top")
             return false;

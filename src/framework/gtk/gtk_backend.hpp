@@ -25,7 +25,7 @@ struct WindowEntry {
 // GLib main loop.
 class GtkBackend final : public Backend {
 public:
-    explicit GtkBackend(AppState& state) : core(state), context(state.context) {}
+    explicit GtkBackend(AppState& state) : core(state), context(state.context) { }
 
     void run(std::function<void()> ready) override;
     void quit() override;

@@ -68,7 +68,8 @@ WindowConfig in_logical_pixels(WindowConfig config)
 void fullscreen_where_placed(GtkWindow* window, const WindowConfig& config)
 {
     GdkDisplay* display = gdk_display_get_default();
-    GdkMonitor* monitor = display && config.x && config.y ? gdk_display_get_monitor_at_point(display, *config.x, *config.y) : nullptr;
+    GdkMonitor* monitor
+        = display && config.x && config.y ? gdk_display_get_monitor_at_point(display, *config.x, *config.y) : nullptr;
     if (!monitor) {
         gtk_window_fullscreen(window);
         return;
@@ -125,29 +126,28 @@ void open_window(GtkBackend& app, const WindowConfig& requested)
     if (!config.focus)
         gtk_window_set_focus_on_map(GTK_WINDOW(window), FALSE);
 
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(), "user-content-manager",
-                                              entry->content.get(), "is-controlled-by-automation", app.automation, nullptr));
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(),
+        "user-content-manager", entry->content.get(), "is-controlled-by-automation", app.automation, nullptr));
     entry->view = view;
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
     g_signal_connect_data(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                              return report_event(static_cast<WindowContext*>(data), WindowEventKind::close_requested);
-                          }),
-                          new WindowContext{&app, config.label}, delete_window_context, G_CONNECT_DEFAULT);
+        return report_event(static_cast<WindowContext*>(data), WindowEventKind::close_requested);
+    }),
+        new WindowContext{&app, config.label}, delete_window_context, G_CONNECT_DEFAULT);
     g_signal_connect_data(window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                              return report_event(static_cast<WindowContext*>(data), WindowEventKind::focus_changed);
-                          }),
-                          new WindowContext{&app, config.label}, delete_window_context, G_CONNECT_DEFAULT);
+        return report_event(static_cast<WindowContext*>(data), WindowEventKind::focus_changed);
+    }),
+        new WindowContext{&app, config.label}, delete_window_context, G_CONNECT_DEFAULT);
 
-    g_signal_connect_data(view, "load-changed", G_CALLBACK(on_load_changed), new WindowContext{&app, config.label}, delete_window_context,
-                          G_CONNECT_DEFAULT);
-    g_signal_connect_data(
-        window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-            auto* context = static_cast<WindowContext*>(data);
-            // The framework hears of it while the entry still stands.
-            context->app->core.window_destroyed(context->label);
-            context->app->windows.erase(context->label);
-        }),
+    g_signal_connect_data(view, "load-changed", G_CALLBACK(on_load_changed), new WindowContext{&app, config.label},
+        delete_window_context, G_CONNECT_DEFAULT);
+    g_signal_connect_data(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+        auto* context = static_cast<WindowContext*>(data);
+        // The framework hears of it while the entry still stands.
+        context->app->core.window_destroyed(context->label);
+        context->app->windows.erase(context->label);
+    }),
         new WindowContext{&app, config.label}, delete_window_context, G_CONNECT_DEFAULT);
 
     app.windows.emplace(config.label, std::move(entry));

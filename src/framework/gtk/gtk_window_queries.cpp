@@ -19,11 +19,11 @@ MonitorInfo describe(GdkMonitor* monitor)
     const GdkRectangle area = physical_area(monitor);
     const char* model = gdk_monitor_get_model(monitor);
     return MonitorInfo{.name = model ? model : "",
-                       .x = area.x,
-                       .y = area.y,
-                       .width = area.width,
-                       .height = area.height,
-                       .scale_factor = static_cast<double>(gdk_monitor_get_scale_factor(monitor))};
+        .x = area.x,
+        .y = area.y,
+        .width = area.width,
+        .height = area.height,
+        .scale_factor = static_cast<double>(gdk_monitor_get_scale_factor(monitor))};
 }
 
 } // namespace
@@ -104,10 +104,12 @@ void GtkBackend::deliver_to_page(std::string_view label, int callback, const nlo
     if (!window)
         return;
     const nlohmann::json message{{"callback", callback}, {"payload", event}};
-    const std::string detail = nlohmann::json(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)).dump();
-    const std::string script = "document.dispatchEvent(new CustomEvent('orvane-host-event', { detail: " + detail + " }));";
-    webkit_web_view_evaluate_javascript(window->view, script.c_str(), static_cast<gssize>(script.size()), bridge_world, nullptr, nullptr,
-                                        nullptr, nullptr);
+    const std::string detail
+        = nlohmann::json(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)).dump();
+    const std::string script
+        = "document.dispatchEvent(new CustomEvent('orvane-host-event', { detail: " + detail + " }));";
+    webkit_web_view_evaluate_javascript(window->view, script.c_str(), static_cast<gssize>(script.size()), bridge_world,
+        nullptr, nullptr, nullptr, nullptr);
 }
 
 } // namespace till::framework::gtk

@@ -25,7 +25,8 @@ WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data)
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data)
 {
     auto& app = *static_cast<GtkBackend*>(data);
-    const handles::UniqueHandle<WebKitApplicationInfo*, &webkit_application_info_unref> info(webkit_application_info_new());
+    const handles::UniqueHandle<WebKitApplicationInfo*, &webkit_application_info_unref> info(
+        webkit_application_info_new());
     webkit_application_info_set_name(info.get(), app.context.config.product_name.c_str());
     const auto& v = app.context.config.version;
     webkit_application_info_set_version(info.get(), v.major(), v.minor(), v.patch());

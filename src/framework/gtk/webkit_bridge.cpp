@@ -84,11 +84,11 @@ const char* const app_pages[] = {"orvane://*/*", nullptr};
 
 void add_top_frame_script(WebKitUserContentManager* manager, const char* source, const char* world)
 {
-    const handles::UniqueHandle<WebKitUserScript*, &webkit_user_script_unref> script(
-        world ? webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                 world, app_pages, nullptr)
-              : webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                       app_pages, nullptr));
+    const handles::UniqueHandle<WebKitUserScript*, &webkit_user_script_unref> script(world
+            ? webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, app_pages, nullptr)
+            : webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr));
     webkit_user_content_manager_add_script(manager, script.get());
 }
 
@@ -99,7 +99,8 @@ struct ReplyHandle {
     handles::GObjectPtr<JSCContext> context;
 };
 
-gboolean on_message(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
+gboolean on_message(
+    WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
 {
     auto& app = *static_cast<GtkBackend*>(data);
     WindowEntry* window = nullptr;
@@ -108,7 +109,7 @@ gboolean on_message(WebKitUserContentManager* manager, JSCValue* message, WebKit
             window = entry.get();
 
     auto handle = std::make_shared<ReplyHandle>(ScriptReply(webkit_script_message_reply_ref(reply)),
-                                                handles::GObjectPtr<JSCContext>::ref(jsc_value_get_context(message)));
+        handles::GObjectPtr<JSCContext>::ref(jsc_value_get_context(message)));
     Reply answer([handle](bool ok, nlohmann::json value) {
         if (ok) {
             const std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

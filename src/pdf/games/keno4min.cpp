@@ -41,11 +41,11 @@ struct Geometry {
     double logo_height = 0;
     bool logo_drawn = false;
     bool info_drawn = false;
-    double height = 0;     // P
+    double height = 0; // P
 };
 
-Geometry geometry_of(const keno::Keno4MinTicket& ticket, const keno::PdfSettings& settings,
-                     const EncodedImage* logo) {
+Geometry geometry_of(const keno::Keno4MinTicket& ticket, const keno::PdfSettings& settings, const EncodedImage* logo)
+{
     Geometry g;
     g.width = settings.printer.width;
     g.qr_side = std::floor(g.width / 3);
@@ -76,7 +76,8 @@ Geometry geometry_of(const keno::Keno4MinTicket& ticket, const keno::PdfSettings
     return g;
 }
 
-std::string joined(std::span<const std::uint32_t> numbers) {
+std::string joined(std::span<const std::uint32_t> numbers)
+{
     std::string text;
     for (const auto number : numbers) {
         text += (text.empty() ? "" : ",") + std::to_string(number);
@@ -86,37 +87,39 @@ std::string joined(std::span<const std::uint32_t> numbers) {
 
 // Draws on the page by distance down from the top edge, as the ticket is laid out.
 class TicketPage {
-  public:
-    TicketPage(Document& document, const Geometry& geometry) : document_(document), g_(geometry) {}
+public:
+    TicketPage(Document& document, const Geometry& geometry) : document_(document), g_(geometry) { }
 
-    void text(std::string_view utf8, double size, double x, double from_top) {
+    void text(std::string_view utf8, double size, double x, double from_top)
+    {
         document_.text(utf8, size, {x, g_.height - from_top});
     }
-    void centred_text(std::string_view utf8, double from_top) {
+    void centred_text(std::string_view utf8, double from_top)
+    {
         text(utf8, text_size, centred_text_x(g_.width, utf8.size()), from_top);
     }
-    void draw_rule(double from_top) {
-        document_.line({margin, g_.height - from_top}, {g_.width - margin, g_.height - from_top},
-                       rule_width_points);
+    void draw_rule(double from_top)
+    {
+        document_.line({margin, g_.height - from_top}, {g_.width - margin, g_.height - from_top}, rule_width_points);
     }
-    void box(double top, double bottom) {
-        const std::array<Point, 4> corners{{{margin, g_.height - top},
-                                            {g_.width - margin, g_.height - top},
-                                            {g_.width - margin, g_.height - bottom},
-                                            {margin, g_.height - bottom}}};
+    void box(double top, double bottom)
+    {
+        const std::array<Point, 4> corners{{{margin, g_.height - top}, {g_.width - margin, g_.height - top},
+            {g_.width - margin, g_.height - bottom}, {margin, g_.height - bottom}}};
         document_.closed_outline(corners, rule_width_points);
     }
-    void image(std::shared_ptr<const EncodedImage> picture, double x, double top, double width,
-               double height) {
+    void image(std::shared_ptr<const EncodedImage> picture, double x, double top, double width, double height)
+    {
         document_.image(std::move(picture), {x, g_.height - top - height}, width, height);
     }
 
-  private:
+private:
     Document& document_;
     const Geometry& g_;
 };
 
-void draw_bet_lines(TicketPage& page, const std::vector<keno::Bet>& bets, double& d) {
+void draw_bet_lines(TicketPage& page, const std::vector<keno::Bet>& bets, double& d)
+{
     for (const auto& bet : bets) {
         const std::span<const std::uint32_t> numbers(bet.nums);
         const std::size_t first_line = std::min(numbers.size(), numbers_on_first_line);
@@ -127,17 +130,18 @@ void draw_bet_lines(TicketPage& page, const std::vector<keno::Bet>& bets, double
         }
         const double multiplier = keno::keno_highest_multiplier(numbers.size());
         d += 4.8;
-        page.text(format_money(bet.money) + " COP x" + format_multiplier(multiplier) + " = " +
-                      format_money(bet.money * multiplier) + " COP*",
-                  text_size, margin, d);
+        page.text(format_money(bet.money) + " COP x" + format_multiplier(multiplier) + " = "
+                + format_money(bet.money * multiplier) + " COP*",
+            text_size, margin, d);
         d += 1.5;
         page.draw_rule(d);
         d += 4;
     }
 }
 
-std::vector<std::uint8_t> lay_out(const keno::Keno4MinTicket& ticket,
-                                  const keno::PdfSettings& settings, const OnceDecodedLogo& logo_source) {
+std::vector<std::uint8_t> lay_out(
+    const keno::Keno4MinTicket& ticket, const keno::PdfSettings& settings, const OnceDecodedLogo& logo_source)
+{
     const double width = settings.printer.width;
     // Written so that not-a-number fails too.
     if (!(width * points_per_millimetre >= least_paper_width_points && width <= greatest_paper_width_mm)) {
@@ -148,8 +152,7 @@ std::vector<std::uint8_t> lay_out(const keno::Keno4MinTicket& ticket,
     // Measured before the address is put together, so that an id of any length costs nothing.
     check_qr_text_length(deployment::verification_site.size() + verify_path.size() + ticket.id.size());
     auto qr = std::make_shared<const EncodedImage>(encode_blocky_image(qr_code_image(
-        std::string(deployment::verification_site) + std::string(verify_path) + ticket.id,
-        qr_pixels_per_module)));
+        std::string(deployment::verification_site) + std::string(verify_path) + ticket.id, qr_pixels_per_module)));
 
     Document document({"Keno 4min Ticket", g.width, g.height, "Layer 1", loaded_ticket_font()});
     TicketPage page(document, g);
@@ -202,13 +205,14 @@ std::vector<std::uint8_t> lay_out(const keno::Keno4MinTicket& ticket,
 
 } // namespace
 
-std::vector<std::uint8_t> build_keno4min_pdf(const keno::Keno4MinTicket& ticket,
-                                             const keno::PdfSettings& settings) {
+std::vector<std::uint8_t> build_keno4min_pdf(const keno::Keno4MinTicket& ticket, const keno::PdfSettings& settings)
+{
     return build_keno4min_pdf(ticket, settings, LOGO_IMAGE);
 }
 
-std::vector<std::uint8_t> build_keno4min_pdf(const keno::Keno4MinTicket& ticket,
-                                             const keno::PdfSettings& settings, const OnceDecodedLogo& logo) {
+std::vector<std::uint8_t> build_keno4min_pdf(
+    const keno::Keno4MinTicket& ticket, const keno::PdfSettings& settings, const OnceDecodedLogo& logo)
+{
     try {
         return lay_out(ticket, settings, logo);
     } catch (const QrError& error) {

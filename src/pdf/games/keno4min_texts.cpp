@@ -15,7 +15,8 @@ namespace {
 constexpr double millimetres_per_byte = 1.411111;
 constexpr double side_margin = 5;
 
-std::int64_t saturating_truncate(double amount) {
+std::int64_t saturating_truncate(double amount)
+{
     if (std::isnan(amount)) {
         return 0;
     }
@@ -32,11 +33,12 @@ std::int64_t saturating_truncate(double amount) {
 
 } // namespace
 
-std::string format_money(double amount) {
+std::string format_money(double amount)
+{
     const std::int64_t whole = saturating_truncate(amount);
     // The magnitude as unsigned, since -2^63 has no signed opposite.
-    const std::uint64_t magnitude =
-        whole < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
+    const std::uint64_t magnitude
+        = whole < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
     const std::string digits = std::to_string(magnitude);
     std::string text = whole < 0 ? "-" : "";
     for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -48,29 +50,31 @@ std::string format_money(double amount) {
     return text;
 }
 
-std::string format_multiplier(double multiplier) {
+std::string format_multiplier(double multiplier)
+{
     // Room for any double written out in full.
     std::array<char, 400> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), multiplier,
-                                       std::chars_format::fixed);
+    const auto written
+        = std::to_chars(buffer.data(), buffer.data() + buffer.size(), multiplier, std::chars_format::fixed);
     return {buffer.data(), written.ptr};
 }
 
-std::string format_ticket_date(std::chrono::sys_time<std::chrono::nanoseconds> when) {
+std::string format_ticket_date(std::chrono::sys_time<std::chrono::nanoseconds> when)
+{
     using namespace std::chrono;
     const auto seconds = floor<std::chrono::seconds>(when);
     const auto day = floor<days>(seconds);
     const year_month_day date{day};
     const hh_mm_ss time{seconds - day};
     std::array<char, 40> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%02u.%02u.%04d, %02ld:%02ld:%02ld",
-                  static_cast<unsigned>(date.day()), static_cast<unsigned>(date.month()),
-                  static_cast<int>(date.year()), static_cast<long>(time.hours().count()),
-                  static_cast<long>(time.minutes().count()), static_cast<long>(time.seconds().count()));
+    std::snprintf(buffer.data(), buffer.size(), "%02u.%02u.%04d, %02ld:%02ld:%02ld", static_cast<unsigned>(date.day()),
+        static_cast<unsigned>(date.month()), static_cast<int>(date.year()), static_cast<long>(time.hours().count()),
+        static_cast<long>(time.minutes().count()), static_cast<long>(time.seconds().count()));
     return buffer.data();
 }
 
-double centred_text_x(double page_width, std::size_t byte_length) {
+double centred_text_x(double page_width, std::size_t byte_length)
+{
     const double centred = page_width / 2 - static_cast<double>(byte_length) * millimetres_per_byte / 2;
     return std::min(page_width - side_margin, std::max(centred, side_margin));
 }

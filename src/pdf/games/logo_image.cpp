@@ -7,7 +7,8 @@ namespace till::pdf::games {
 
 const OnceDecodedLogo LOGO_IMAGE(logo_png());
 
-std::shared_ptr<const EncodedImage> OnceDecodedLogo::get() const {
+std::shared_ptr<const EncodedImage> OnceDecodedLogo::get() const
+{
     std::call_once(decoded_, [this] {
         try {
             // Its pixels are the same on every ticket, so they are compressed once too.

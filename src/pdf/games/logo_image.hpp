@@ -14,13 +14,13 @@ namespace till::pdf::games {
 // first caller decodes while concurrent callers wait, later ones read the same
 // picture without taking a lock.
 class OnceDecodedLogo {
-  public:
+public:
     // `png` must outlive the logo.
-    explicit OnceDecodedLogo(std::span<const std::uint8_t> png) : png_(png) {}
+    explicit OnceDecodedLogo(std::span<const std::uint8_t> png) : png_(png) { }
 
     std::shared_ptr<const EncodedImage> get() const;
 
-  private:
+private:
     std::span<const std::uint8_t> png_;
     mutable std::once_flag decoded_;
     mutable std::shared_ptr<const EncodedImage> logo_;

@@ -27,12 +27,8 @@ extern const std::uint8_t till_logo_png_end[];
 
 namespace till::pdf::games {
 
-std::span<const std::uint8_t> ticket_font() {
-    return {till_ticket_font_begin, till_ticket_font_end};
-}
+std::span<const std::uint8_t> ticket_font() { return {till_ticket_font_begin, till_ticket_font_end}; }
 
-std::span<const std::uint8_t> logo_png() {
-    return {till_logo_png_begin, till_logo_png_end};
-}
+std::span<const std::uint8_t> logo_png() { return {till_logo_png_begin, till_logo_png_end}; }
 
 } // namespace till::pdf::games

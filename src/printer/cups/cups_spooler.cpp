@@ -30,14 +30,18 @@ bool succeeded(ipp_status_t status) { return status < IPP_STATUS_REDIRECTION_OTH
 // that listens on a local socket only).
 Connection connect_to_scheduler()
 {
-    return Connection(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                   connect_timeout_ms, nullptr));
+    return Connection(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, connect_timeout_ms, nullptr));
 }
 
 class CupsJob final : public Spooler::Job {
 public:
     CupsJob(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, int id, std::string title)
-        : http_(http), dest_(dest), info_(info), id_(id), title_(std::move(title))
+        : http_(http),
+          dest_(dest),
+          info_(info),
+          id_(id),
+          title_(std::move(title))
     {
     }
     CupsJob(const CupsJob&) = delete;
@@ -54,13 +58,13 @@ public:
         // The document is started with its first bytes, so that a job failing before
         // any byte is cancelled with nothing in flight.
         if (!document_started_) {
-            if (cupsStartDestDocument(http_, dest_, info_, id_, title_.c_str(), CUPS_FORMAT_PDF, 0, nullptr, 1) !=
-                HTTP_STATUS_CONTINUE)
+            if (cupsStartDestDocument(http_, dest_, info_, id_, title_.c_str(), CUPS_FORMAT_PDF, 0, nullptr, 1)
+                != HTTP_STATUS_CONTINUE)
                 return false;
             document_started_ = true;
         }
-        return cupsWriteRequestData(http_, reinterpret_cast<const char*>(bytes.data()), bytes.size()) ==
-               HTTP_STATUS_CONTINUE;
+        return cupsWriteRequestData(http_, reinterpret_cast<const char*>(bytes.data()), bytes.size())
+            == HTTP_STATUS_CONTINUE;
     }
 
     bool finish() override
@@ -94,7 +98,7 @@ private:
 
 class CupsPrinter final : public Spooler::Printer {
 public:
-    explicit CupsPrinter(Destination dest) : dest_(std::move(dest)), name_(dest_->name) {}
+    explicit CupsPrinter(Destination dest) : dest_(std::move(dest)), name_(dest_->name) { }
 
     const std::string& name() const override { return name_; }
 
@@ -120,8 +124,8 @@ public:
         // The destination's options are the user's defaults for it (those of a saved
         // instance included); every setting they leave out is the queue's default.
         // They go with the job as lp sends them.
-        if (!succeeded(cupsCreateDestJob(http_.get(), dest_.get(), info_.get(), &id, title.c_str(),
-                                         dest_->num_options, dest_->options)))
+        if (!succeeded(cupsCreateDestJob(
+                http_.get(), dest_.get(), info_.get(), &id, title.c_str(), dest_->num_options, dest_->options)))
             return nullptr;
         return std::make_unique<CupsJob>(http_.get(), dest_.get(), info_.get(), id, title);
     }

@@ -70,7 +70,8 @@ bool render_file(const std::filesystem::path& path, Sheet sheet, Spooler::Job& j
     if (length < 0 || length >= four_gib || ::lseek(file.get(), 0, SEEK_SET) != 0)
         return false;
     // Poppler takes the descriptor over and reads the file on demand.
-    const auto document = handles::GObjectPtr<PopplerDocument>::adopt(poppler_document_new_from_fd(file.release(), nullptr, nullptr));
+    const auto document
+        = handles::GObjectPtr<PopplerDocument>::adopt(poppler_document_new_from_fd(file.release(), nullptr, nullptr));
     if (!document)
         return true;
     return render_pages(*document.get(), sheet, job);

@@ -23,8 +23,8 @@ std::string_view message(PrintFailure failure)
     return "Failed to print PDF";
 }
 
-std::optional<PrintFailure> print_to_device(Spooler& spooler, std::string_view device,
-                                            std::span<const std::uint8_t> pdf, const PrintFile::Clock& clock)
+std::optional<PrintFailure> print_to_device(
+    Spooler& spooler, std::string_view device, std::span<const std::uint8_t> pdf, const PrintFile::Clock& clock)
 {
     std::vector<std::unique_ptr<Spooler::Printer>> printers;
     try {

@@ -28,7 +28,6 @@ std::string_view message(PrintFailure failure);
 // failed deletion is ignored. Throws (std::system_error, std::filesystem::filesystem_error)
 // when the print file cannot be created. Safe to call from several threads at once.
 std::optional<PrintFailure> print_to_device(Spooler& spooler, std::string_view device,
-                                            std::span<const std::uint8_t> pdf,
-                                            const PrintFile::Clock& clock = std::chrono::system_clock::now);
+    std::span<const std::uint8_t> pdf, const PrintFile::Clock& clock = std::chrono::system_clock::now);
 
 } // namespace till::printer::cups

@@ -160,7 +160,9 @@ TEST_F(SaveFileTmp, AFileThatCannotBeCreatedFailsWithItsReason)
 
 TEST_F(SaveFileTmp, PrintsBytesOfThePathThatAreNotUtf8AsReplacementCharacters)
 {
-    const fs::path odd = dir_ / "caja\xff" "1";
+    const fs::path odd = dir_
+        / "caja\xff"
+          "1";
     fs::create_directory(odd);
     use_tmpdir(odd);
 
@@ -170,7 +172,11 @@ TEST_F(SaveFileTmp, PrintsBytesOfThePathThatAreNotUtf8AsReplacementCharacters)
 
     const auto files = files_in(odd);
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(output, "File path: " + dir_.string() + "/caja\xEF\xBF\xBD" "1/" + files[0].filename().string() + "\n");
+    EXPECT_EQ(output,
+        "File path: " + dir_.string()
+            + "/caja\xEF\xBF\xBD"
+              "1/"
+            + files[0].filename().string() + "\n");
 }
 
 } // namespace

@@ -16,17 +16,20 @@
 namespace till::commands::printer {
 namespace {
 
-using till::printer::testing::black_pages_pdf;
-using till::printer::testing::Scheduler;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
+using till::printer::testing::black_pages_pdf;
+using till::printer::testing::Scheduler;
 
 // Sends this thread's CUPS requests to a socket no scheduler listens on.
 class NoScheduler {
 public:
-    NoScheduler() : socket_(std::string(std::getenv("TMPDIR")) + "/no-scheduler.sock") { cupsSetServer(socket_.c_str()); }
+    NoScheduler() : socket_(std::string(std::getenv("TMPDIR")) + "/no-scheduler.sock")
+    {
+        cupsSetServer(socket_.c_str());
+    }
     NoScheduler(const NoScheduler&) = delete;
     NoScheduler& operator=(const NoScheduler&) = delete;
     ~NoScheduler() { cupsSetServer(nullptr); }
@@ -68,10 +71,7 @@ protected:
     }
 };
 
-TEST_F(PrinterCommandsTest, PrintersAnswersTheNames)
-{
-    EXPECT_THAT(printers(), ElementsAre("Barra", "Caja"));
-}
+TEST_F(PrinterCommandsTest, PrintersAnswersTheNames) { EXPECT_THAT(printers(), ElementsAre("Barra", "Caja")); }
 
 TEST_F(PrinterCommandsTest, PrintersFailsAsATaskWhenTheSpoolerCannotList)
 {
@@ -99,7 +99,7 @@ struct Failure {
     const char* answer;
 };
 
-class PrintPdfFailureTest : public PrinterCommandsTest, public ::testing::WithParamInterface<Failure> {};
+class PrintPdfFailureTest : public PrinterCommandsTest, public ::testing::WithParamInterface<Failure> { };
 
 TEST_P(PrintPdfFailureTest, AnswersTheFixedText)
 {
@@ -113,28 +113,27 @@ TEST_P(PrintPdfFailureTest, AnswersTheFixedText)
 
 const auto ticket = [] { return black_pages_pdf({{58, 100}, {58, 100}, {58, 100}}); };
 
-INSTANTIATE_TEST_SUITE_P(
-    FourTexts, PrintPdfFailureTest,
+INSTANTIATE_TEST_SUITE_P(FourTexts, PrintPdfFailureTest,
     ::testing::Values(Failure{"NoScheduler",
-                              [] {
-                                  NoScheduler no_scheduler;
-                                  print_pdf("Caja", ticket());
-                              },
-                              "Failed to get printers"},
-                      Failure{"OtherCase", [] { print_pdf("CAJA", ticket()); }, "Printer not found"},
-                      Failure{"FileTooSmall",
-                              [] {
-                                  const auto pdf = ticket();
-                                  SmallFileLimit limit;
-                                  print_pdf("Caja", pdf);
-                              },
-                              "Failed to write to temp file"},
-                      Failure{"QueueRefuses",
-                              [] {
-                                  Scheduler::reject_jobs("Caja");
-                                  print_pdf("Caja", ticket());
-                              },
-                              "Failed to print PDF"}),
+                          [] {
+                              NoScheduler no_scheduler;
+                              print_pdf("Caja", ticket());
+                          },
+                          "Failed to get printers"},
+        Failure{"OtherCase", [] { print_pdf("CAJA", ticket()); }, "Printer not found"},
+        Failure{"FileTooSmall",
+            [] {
+                const auto pdf = ticket();
+                SmallFileLimit limit;
+                print_pdf("Caja", pdf);
+            },
+            "Failed to write to temp file"},
+        Failure{"QueueRefuses",
+            [] {
+                Scheduler::reject_jobs("Caja");
+                print_pdf("Caja", ticket());
+            },
+            "Failed to print PDF"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PrinterCommandsTest, PrintFileThatCannotBeCreatedFailsAsATask)

@@ -46,8 +46,8 @@ bool answers_on(std::uint16_t port)
     server.sin_port = htons(port);
     std::uint8_t packet[48] = {4 << 3 | 3}; // version 4, client mode
     bool answered = false;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0 &&
-        ::send(fd, packet, sizeof packet, 0) == sizeof packet)
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0
+        && ::send(fd, packet, sizeof packet, 0) == sizeof packet)
         answered = ::recv(fd, packet, sizeof packet, 0) == sizeof packet && (packet[0] & 0x7) == 4;
     return answered;
 }

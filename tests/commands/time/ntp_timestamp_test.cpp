@@ -41,8 +41,8 @@ TEST(NtpTimestamp, DifferencesHoldAcrossTheEraChange)
     EXPECT_DOUBLE_EQ(ntp_seconds_between(after, before), 3.5);
     EXPECT_DOUBLE_EQ(ntp_seconds_between(before, after), -3.5);
     EXPECT_DOUBLE_EQ(ntp_seconds_between(to_ntp_timestamp(sys_days{2040y / January / 1}),
-                                         to_ntp_timestamp(sys_days{2030y / January / 1})),
-                     duration<double>(sys_days{2040y / January / 1} - sys_days{2030y / January / 1}).count());
+                         to_ntp_timestamp(sys_days{2030y / January / 1})),
+        duration<double>(sys_days{2040y / January / 1} - sys_days{2030y / January / 1}).count());
 }
 
 } // namespace

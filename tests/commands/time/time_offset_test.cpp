@@ -7,10 +7,10 @@
 #include <netinet/in.h>
 #include <optional>
 #include <string>
-#include <vector>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <vector>
 
 #include "commands/command_error.hpp"
 #include "commands/time/sntp_error.hpp"
@@ -198,7 +198,8 @@ TEST(TimeOffset, TakesTheGenuineAnswerThatFollowsABogusDatagram)
 {
     // A forger on the server's address and port answers first; the client drops what
     // fails its checks and goes on waiting.
-    for (const char* bogus : {"wrong-originate", "short", "kiss-o-death", "client-mode", "unsynchronised", "zero-receive"}) {
+    for (const char* bogus :
+        {"wrong-originate", "short", "kiss-o-death", "client-mode", "unsynchronised", "zero-receive"}) {
         const SntpServerProcess server({"--first-reply", bogus, "--offset-ms", "-2500"});
         EXPECT_NEAR(get_time_offset({"127.0.0.1", server.port()}), 2500, 100) << bogus;
     }
@@ -208,10 +209,10 @@ TEST(TimeOffset, ReportsTheLastFailedCheckWhenNoDatagramPasses)
 {
     expect_errors({
         {{"--first-reply", "short", "--reply", "wrong-originate"},
-         prefix + "answer does not match the request (originate timestamp differs)"},
+            prefix + "answer does not match the request (originate timestamp differs)"},
         {{"--first-reply", "wrong-originate", "--reply", "short"}, prefix + "answer too short: 40 bytes"},
         {{"--first-reply", "kiss-o-death", "--root-dispersion-ms", "1500"},
-         prefix + "server clock is too far from its reference (root distance 1.500 seconds)"},
+            prefix + "server clock is too far from its reference (root distance 1.500 seconds)"},
     });
 }
 
@@ -226,7 +227,7 @@ TEST(TimeOffset, FailsAtOnceWhenNothingListens)
     // The refusal comes back from the system; the client does not wait out its time-out.
     const auto port = till::testing::free_loopback_udp_port();
     EXPECT_EQ(offset_error({"127.0.0.1", port}),
-              prefix + "cannot receive the answer from 127.0.0.1:" + std::to_string(port) + ": Connection refused");
+        prefix + "cannot receive the answer from 127.0.0.1:" + std::to_string(port) + ": Connection refused");
 }
 
 // A send can fail in ways no server can provoke (no route, no buffer space).
@@ -236,8 +237,8 @@ public:
     {
         return {0xC0000201, port}; // 192.0.2.1
     }
-    std::optional<std::vector<std::uint8_t>> exchange(const till::commands::time::Ipv4Endpoint&, std::span<const std::uint8_t>,
-                                                      milliseconds, const AnswerCheck&) override
+    std::optional<std::vector<std::uint8_t>> exchange(const till::commands::time::Ipv4Endpoint&,
+        std::span<const std::uint8_t>, milliseconds, const AnswerCheck&) override
     {
         throw till::commands::time::SntpError("cannot send the request to 192.0.2.1:123: Network is unreachable");
     }
@@ -250,8 +251,8 @@ TEST(TimeOffset, CarriesTheTransportFailureInItsText)
         get_time_offset({"time.example", 123}, transport);
         FAIL() << "no error";
     } catch (const CommandError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  prefix + "cannot send the request to 192.0.2.1:123: Network is unreachable");
+        EXPECT_EQ(
+            std::string(error.what()), prefix + "cannot send the request to 192.0.2.1:123: Network is unreachable");
     }
 }
 

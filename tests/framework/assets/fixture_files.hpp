@@ -10,7 +10,8 @@
 #include <vector>
 
 // The application paths of every file of a tree that a table under test was packed from.
-inline std::vector<std::string> tree_keys(const std::filesystem::path& root) {
+inline std::vector<std::string> tree_keys(const std::filesystem::path& root)
+{
     std::vector<std::string> keys;
     for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
         if (item.is_regular_file()) {
@@ -22,7 +23,8 @@ inline std::vector<std::string> tree_keys(const std::filesystem::path& root) {
 }
 
 // The bytes of one file of such a tree.
-inline std::vector<std::uint8_t> fixture_file(const std::filesystem::path& root, std::string_view key) {
+inline std::vector<std::uint8_t> fixture_file(const std::filesystem::path& root, std::string_view key)
+{
     std::ifstream in(root / std::filesystem::path(key.substr(1)), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

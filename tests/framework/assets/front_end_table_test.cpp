@@ -14,12 +14,14 @@ namespace {
 
 using till::framework::assets::front_end_asset_table;
 
-const std::uint8_t* stream_of(std::string_view key) {
+const std::uint8_t* stream_of(std::string_view key)
+{
     const auto entry = front_end_asset_table().find(key);
     return entry ? entry->stream.data() : nullptr;
 }
 
-TEST(FrontEndTable, HoldsEveryFileOfTheBuildAndEachDecodesToIt) {
+TEST(FrontEndTable, HoldsEveryFileOfTheBuildAndEachDecodesToIt)
+{
     std::vector<std::string> keys;
     for (const auto& entry : front_end_asset_table().entries()) {
         keys.emplace_back(entry.key);
@@ -30,7 +32,8 @@ TEST(FrontEndTable, HoldsEveryFileOfTheBuildAndEachDecodesToIt) {
     EXPECT_EQ(keys, tree_keys(FRONT_END_DIR));
 }
 
-TEST(FrontEndTable, ShellsOfTheSameFolderDepthShareOneStream) {
+TEST(FrontEndTable, ShellsOfTheSameFolderDepthShareOneStream)
+{
     const std::vector<std::vector<std::string_view>> groups{
         {"/index.html", "/login.html", "/monitors.html", "/orvane.html"},
         {"/orvane/report.html", "/orvane/vistel.html"},
@@ -49,7 +52,8 @@ TEST(FrontEndTable, ShellsOfTheSameFolderDepthShareOneStream) {
     EXPECT_EQ(streams_of_groups.size(), groups.size());
 }
 
-TEST(FrontEndTable, CarriesOneHashPerScript) {
+TEST(FrontEndTable, CarriesOneHashPerScript)
+{
     std::size_t scripts = 0;
     for (const auto& entry : front_end_asset_table().entries()) {
         scripts += entry.key.ends_with(".js");
@@ -58,7 +62,8 @@ TEST(FrontEndTable, CarriesOneHashPerScript) {
     EXPECT_EQ(front_end_asset_table().script_hashes().size(), scripts);
 }
 
-TEST(FrontEndTable, ServesRoutesAndTheFallbackShellForUnknownPaths) {
+TEST(FrontEndTable, ServesRoutesAndTheFallbackShellForUnknownPaths)
+{
     const auto& table = front_end_asset_table();
     const std::vector<std::pair<std::string_view, std::string_view>> cases{
         {"orvane://localhost/", "/index.html"},
@@ -78,7 +83,8 @@ TEST(FrontEndTable, ServesRoutesAndTheFallbackShellForUnknownPaths) {
     }
 }
 
-TEST(FrontEndTable, TheFallbackShellLoadsTheApplicationByAbsolutePaths) {
+TEST(FrontEndTable, TheFallbackShellLoadsTheApplicationByAbsolutePaths)
+{
     const auto shell = till::framework::assets::decompress_brotli(front_end_asset_table().find("/404.html")->stream);
     ASSERT_TRUE(shell);
     const std::string text(shell->begin(), shell->end());

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 class Generator : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::string pattern = (fs::temp_directory_path() / "asset-table-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         work_ = pattern;
@@ -27,31 +28,35 @@ protected:
         std::string error;
     };
 
-    Outcome run(const std::string& arguments) const {
+    Outcome run(const std::string& arguments) const
+    {
         const auto error_file = work_ / "stderr.txt";
         const auto command = std::string(GENERATOR) + " " + arguments + " 2>'" + error_file.string() + "'";
         const int status = std::system(command.c_str());
         std::ifstream in(error_file);
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+            {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
     }
 
-    std::string arguments_for(const fs::path& directory) const {
-        return "--directory '" + directory.string() + "' --output '" + (work_ / "out").string() +
-               "' --library probe --function probe_asset_table";
+    std::string arguments_for(const fs::path& directory) const
+    {
+        return "--directory '" + directory.string() + "' --output '" + (work_ / "out").string()
+            + "' --library probe --function probe_asset_table";
     }
 
     fs::path work_;
 };
 
-TEST_F(Generator, RefusesAMissingDirectory) {
+TEST_F(Generator, RefusesAMissingDirectory)
+{
     const auto outcome = run(arguments_for(work_ / "no-such-build"));
     EXPECT_EQ(outcome.exit_code, 1);
     EXPECT_THAT(outcome.error, testing::HasSubstr("no-such-build is not a directory"));
     EXPECT_FALSE(fs::exists(work_ / "out"));
 }
 
-TEST_F(Generator, RefusesADirectoryWithoutFiles) {
+TEST_F(Generator, RefusesADirectoryWithoutFiles)
+{
     fs::create_directories(work_ / "build" / "_app");
     const auto outcome = run(arguments_for(work_ / "build"));
     EXPECT_EQ(outcome.exit_code, 1);
@@ -59,13 +64,15 @@ TEST_F(Generator, RefusesADirectoryWithoutFiles) {
     EXPECT_FALSE(fs::exists(work_ / "out"));
 }
 
-TEST_F(Generator, RefusesIncompleteArguments) {
+TEST_F(Generator, RefusesIncompleteArguments)
+{
     EXPECT_THAT(run("--directory /tmp").error, testing::HasSubstr("missing --"));
     EXPECT_THAT(run(arguments_for(work_) + " --quality 5").error, testing::HasSubstr("unexpected argument --quality"));
     EXPECT_EQ(run("--directory").exit_code, 1);
 }
 
-TEST_F(Generator, WritesTheBlobTheAssemblerAndTheIndex) {
+TEST_F(Generator, WritesTheBlobTheAssemblerAndTheIndex)
+{
     fs::create_directories(work_ / "build");
     std::ofstream(work_ / "build" / "index.html") << "<!doctype html>";
     std::ofstream(work_ / "build" / "login.html") << "<!doctype html>";

@@ -18,20 +18,22 @@ using Bytes = std::vector<std::uint8_t>;
 using till::framework::assets::AssetTable;
 using till::framework::assets::StoredAsset;
 
-Bytes compress(const Bytes& data) {
+Bytes compress(const Bytes& data)
+{
     Bytes stream(BrotliEncoderMaxCompressedSize(data.size()));
     std::size_t size = stream.size();
-    BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(), data.data(),
-                          &size, stream.data());
+    BrotliEncoderCompress(
+        BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(), data.data(), &size, stream.data());
     stream.resize(size);
     return stream;
 }
 
 // Script-like text: words of a small vocabulary in a random order, so it
 // compresses about as well as a bundled module does.
-Bytes script_text(std::size_t size) {
-    const std::vector<std::string> words{"const ", "function ", "return ", "this.", "await ", "if (", ") {\n",
-        "}\n", "bola", "apuesta", "ticket", " = ", "=> ", "[0]", ".map(", "null", "export ", "import "};
+Bytes script_text(std::size_t size)
+{
+    const std::vector<std::string> words{"const ", "function ", "return ", "this.", "await ", "if (", ") {\n", "}\n",
+        "bola", "apuesta", "ticket", " = ", "=> ", "[0]", ".map(", "null", "export ", "import "};
     std::mt19937 generator(1);
     Bytes text;
     while (text.size() < size) {
@@ -43,7 +45,8 @@ Bytes script_text(std::size_t size) {
 }
 
 // Already compressed pictures gain nothing, like random bytes.
-Bytes picture_like(std::size_t size) {
+Bytes picture_like(std::size_t size)
+{
     std::mt19937 generator(2);
     Bytes data(size);
     for (auto& byte : data) {
@@ -61,7 +64,8 @@ struct Fixture {
     std::vector<Bytes> streams;
     std::vector<StoredAsset> entries;
 
-    Fixture() {
+    Fixture()
+    {
         for (const auto& [key, data] : files) {
             streams.push_back(compress(data));
         }
@@ -72,21 +76,25 @@ struct Fixture {
     }
 };
 
-const Fixture& fixture() {
+const Fixture& fixture()
+{
     static const Fixture instance;
     return instance;
 }
 
-void serve(benchmark::State& state, std::string_view key) {
+void serve(benchmark::State& state, std::string_view key)
+{
     const AssetTable table(fixture().entries, {});
     for (auto _ : state) {
         auto answer = till::framework::assets::serve_asset(table, key, "");
         benchmark::DoNotOptimize(answer);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fixture().files.at(std::string(key)).size()));
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * fixture().files.at(std::string(key)).size()));
 }
 
-void copy(benchmark::State& state, std::string_view key) {
+void copy(benchmark::State& state, std::string_view key)
+{
     const auto& source = fixture().files.at(std::string(key));
     for (auto _ : state) {
         Bytes target(source.size());
@@ -106,7 +114,8 @@ BENCHMARK_CAPTURE(copy, small_shell, "/index.html");
 // Prints, after the usual table, each asset's serve time over its copy time.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         for (const auto& run : runs) {
             const auto name = run.benchmark_name();
             const auto slash = name.find('/');
@@ -114,12 +123,13 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    void Finalize() override {
+    void Finalize() override
+    {
         ConsoleReporter::Finalize();
         for (const auto& [asset, by_kind] : times_) {
             if (by_kind.contains("serve") && by_kind.contains("copy")) {
-                GetOutputStream() << "serve_asset / memcpy, " << asset << ": " << by_kind.at("serve") / by_kind.at("copy")
-                                  << '\n';
+                GetOutputStream() << "serve_asset / memcpy, " << asset << ": "
+                                  << by_kind.at("serve") / by_kind.at("copy") << '\n';
             }
         }
     }
@@ -130,7 +140,8 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

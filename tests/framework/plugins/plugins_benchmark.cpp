@@ -19,14 +19,16 @@ using namespace till::framework::plugins;
 const std::string address = http::testing::with_domain(
     "https://api.{d}/v1/keno4min/tickets?startedAt=2025-01-01T05:00:00.000Z&endedAt=2025-01-02T04:59:59.999Z&limit=15");
 
-void parse_address_baseline(benchmark::State& state) {
+void parse_address_baseline(benchmark::State& state)
+{
     for (auto _ : state) {
         benchmark::DoNotOptimize(http::ParsedUrl::parse(address));
     }
 }
 BENCHMARK(parse_address_baseline);
 
-void scope_check(benchmark::State& state) {
+void scope_check(benchmark::State& state)
+{
     const auto scope = http::testing::deployment_scope();
     for (auto _ : state) {
         benchmark::DoNotOptimize(scope.check(address));
@@ -35,7 +37,8 @@ void scope_check(benchmark::State& state) {
 BENCHMARK(scope_check);
 
 // A session as sign-in leaves it; with_token adds the bearer token that gets sealed.
-void save_store(benchmark::State& state, bool with_token) {
+void save_store(benchmark::State& state, bool with_token)
+{
     std::string pattern = (std::filesystem::temp_directory_path() / "till-bench-XXXXXX").string();
     const std::filesystem::path root = ::mkdtemp(pattern.data());
     {

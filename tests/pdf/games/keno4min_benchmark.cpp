@@ -14,12 +14,14 @@ namespace {
 
 using namespace till;
 
-keno::Keno4MinTicket sample_ticket() {
-    return pdf::testing::ticket_with({pdf::testing::bet_of(1, 2000), pdf::testing::bet_of(5, 1000),
-                                      pdf::testing::bet_of(10, 500)});
+keno::Keno4MinTicket sample_ticket()
+{
+    return pdf::testing::ticket_with(
+        {pdf::testing::bet_of(1, 2000), pdf::testing::bet_of(5, 1000), pdf::testing::bet_of(10, 500)});
 }
 
-void ticket_with_logo(benchmark::State& state) {
+void ticket_with_logo(benchmark::State& state)
+{
     const auto ticket = sample_ticket();
     const auto settings = pdf::testing::settings_of({80, false, false, true, "Gracias por su compra"});
     for (auto _ : state) {
@@ -27,7 +29,8 @@ void ticket_with_logo(benchmark::State& state) {
     }
 }
 
-void ticket_without_logo(benchmark::State& state) {
+void ticket_without_logo(benchmark::State& state)
+{
     const auto ticket = sample_ticket();
     const auto settings = pdf::testing::settings_of({80, true, false, true, "Gracias por su compra"});
     for (auto _ : state) {
@@ -35,7 +38,8 @@ void ticket_without_logo(benchmark::State& state) {
     }
 }
 
-void compress_finished_ticket(benchmark::State& state) {
+void compress_finished_ticket(benchmark::State& state)
+{
     const auto bytes = pdf::games::build_keno4min_pdf(
         sample_ticket(), pdf::testing::settings_of({80, false, false, true, "Gracias por su compra"}));
     for (auto _ : state) {
@@ -50,15 +54,17 @@ BENCHMARK(ticket_without_logo);
 
 // Prints each result and, at the end, the ratios to the baseline.
 class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) { }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         for (const auto& run : runs) {
             times_[run.benchmark_name()] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    void Finalize() override {
+    void Finalize() override
+    {
         ConsoleReporter::Finalize();
         const double baseline = times_["compress_finished_ticket"];
         for (const char* name : {"ticket_with_logo", "ticket_without_logo"}) {
@@ -68,13 +74,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
         }
     }
 
-  private:
+private:
     std::map<std::string, double> times_;
 };
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

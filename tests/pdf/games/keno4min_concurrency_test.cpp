@@ -16,7 +16,8 @@ namespace {
 
 // This executable holds only this test, so the logo is still undecoded when the two
 // tickets are started together.
-TEST(Keno4MinTicket, TwoTicketsAtOnceShareOneDecodedLogo) {
+TEST(Keno4MinTicket, TwoTicketsAtOnceShareOneDecodedLogo)
+{
     struct Result {
         std::vector<std::uint8_t> pdf;
         const EncodedImage* logo = nullptr;
@@ -42,8 +43,8 @@ TEST(Keno4MinTicket, TwoTicketsAtOnceShareOneDecodedLogo) {
         EXPECT_THAT(pdf.images(), ::testing::ContainsRegex("image +1444 +323 +rgb +3 +8 "));
         EXPECT_THAT(pdf.text(), ::testing::HasSubstr("Apuestas (1)"));
         EXPECT_THAT(pdf.qr_codes(300),
-                    ::testing::ElementsAre(std::string(deployment::verification_site) + "/verify_ticket/" +
-                                           ticket_with({}).id + std::to_string(i)));
+            ::testing::ElementsAre(std::string(deployment::verification_site) + "/verify_ticket/" + ticket_with({}).id
+                + std::to_string(i)));
     }
 }
 

@@ -2,8 +2,8 @@
 // with their length, no faster. Memory is measured as a coarse bound on the peak
 // resident size of this process, never time.
 #include <cstdio>
-#include <malloc.h>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -22,10 +22,11 @@ namespace {
 
 // The process's resident size now and its peak since the last reset, from /proc.
 class ResidentMemory {
-  public:
+public:
     // Linux sets the peak back to the present size on "5" (since 4.0). The heap's free
     // pages go back to the system first, or work reusing them would not show.
-    static void reset_peak() {
+    static void reset_peak()
+    {
         malloc_trim(0);
         std::ofstream clear_refs("/proc/self/clear_refs");
         clear_refs << "5";
@@ -37,8 +38,9 @@ class ResidentMemory {
     static std::size_t current_bytes() { return field_kib("VmRSS:") * 1024; }
     static std::size_t peak_bytes() { return field_kib("VmHWM:") * 1024; }
 
-  private:
-    static std::size_t field_kib(const std::string& name) {
+private:
+    static std::size_t field_kib(const std::string& name)
+    {
         std::ifstream status("/proc/self/status");
         for (std::string line; std::getline(status, line);) {
             if (line.starts_with(name)) {
@@ -62,26 +64,29 @@ struct LongTextCase {
     const char* error; // nullptr: a ticket
 };
 
-class LongText : public ::testing::TestWithParam<LongTextCase> {};
+class LongText : public ::testing::TestWithParam<LongTextCase> { };
 
 // The whole road of the command's arguments: the JSON text as page script sends it,
 // its parse, the records and the layout.
-TEST_P(LongText, CostsMemoryInProportionToItsLength) {
+TEST_P(LongText, CostsMemoryInProportionToItsLength)
+{
     const auto& c = GetParam();
     nlohmann::json arguments = {
         {"ticket",
-         {{"id", "01JNQ3ZK8X9V2M4T6B7C8D9E0F"}, {"round", 4711}, {"cupon", "000123-4567"},
-          {"createdAt", "2025-03-01T19:05:00-05:00"}, {"bets", {{{"nums", {1, 2, 3, 4, 5}}, {"money", 1000}}}}}},
+            {{"id", "01JNQ3ZK8X9V2M4T6B7C8D9E0F"}, {"round", 4711}, {"cupon", "000123-4567"},
+                {"createdAt", "2025-03-01T19:05:00-05:00"}, {"bets", {{{"nums", {1, 2, 3, 4, 5}}, {"money", 1000}}}}}},
         {"settings",
-         {{"printer", {{"width", 80}}},
-          {"ticket", {{"disableLogo", false}, {"disableTipsQr", false}, {"showInfo", true}, {"textInfo", "Gracias"}}}}}};
+            {{"printer", {{"width", 80}}},
+                {"ticket",
+                    {{"disableLogo", false}, {"disableTipsQr", false}, {"showInfo", true}, {"textInfo", "Gracias"}}}}}};
     std::string text;
     text.reserve(c.bytes);
     while (text.size() < c.bytes) {
         text += c.unit;
     }
-    std::string& target = std::string(c.record) == "ticket" ? arguments["ticket"][c.field].get_ref<std::string&>()
-                                                             : arguments["settings"]["ticket"][c.field].get_ref<std::string&>();
+    std::string& target = std::string(c.record) == "ticket"
+        ? arguments["ticket"][c.field].get_ref<std::string&>()
+        : arguments["settings"]["ticket"][c.field].get_ref<std::string&>();
     target = std::move(text);
     std::string message = arguments.dump();
     arguments = nullptr;
@@ -113,20 +118,20 @@ TEST_P(LongText, CostsMemoryInProportionToItsLength) {
         << "peak growth " << growth / megabyte << " MB for " << input / megabyte << " MB of arguments";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keno4MinTicket, LongText,
+INSTANTIATE_TEST_SUITE_P(Keno4MinTicket, LongText,
     ::testing::Values(
         // ULID letters and digits cost the encoder the most.
         LongTextCase{"id_of_six_megabytes", "ticket", "id", "01JNQ3ZK8X9V2M4T6B7C8D9E0F", 6 * megabyte,
-                     "QR code error: the text is too long for any QR code version at level M"},
+            "QR code error: the text is too long for any QR code version at level M"},
         LongTextCase{"cupon_of_sixteen_megabytes", "ticket", "cupon", "000123-4567", 16 * megabyte, nullptr},
         LongTextCase{"text_info_of_sixteen_megabytes", "settings", "textInfo", "Año nuevo, señor: ¡suerte! ",
-                     16 * megabyte, nullptr}),
+            16 * megabyte, nullptr}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // The length check refuses only what the encoder itself could not take: 5596 digits
 // fill the largest symbol at level M, and one more fits in none.
-TEST(QrCode, TheLongestTextThatFitsIsEncodedAndOneByteMoreIsRefused) {
+TEST(QrCode, TheLongestTextThatFitsIsEncodedAndOneByteMoreIsRefused)
+{
     const Image largest = qr_code_image(std::string(5596, '7'), 1);
     EXPECT_EQ(largest.width, 177u); // version 40
     try {

@@ -25,17 +25,17 @@ using ::testing::Not;
 
 constexpr double logo_height_per_width = 323.0 / 1444.0;
 
-std::vector<std::uint8_t> ticket_pdf(const keno::Keno4MinTicket& ticket, const SettingsCase& settings) {
+std::vector<std::uint8_t> ticket_pdf(const keno::Keno4MinTicket& ticket, const SettingsCase& settings)
+{
     return commands::pdf::generate_keno4min_pdf(ticket, settings_of(settings));
 }
 
-double millimetres(double points) {
-    return points / points_per_millimetre;
-}
+double millimetres(double points) { return points / points_per_millimetre; }
 
 // pdftotext boxes a word from ascent to descent; the baseline lies |descent| above
 // its lower edge. The font's descent (per 1000) comes from the document itself.
-double baseline_from_top(const Word& word, double size_points, const PdfOnDisk& pdf) {
+double baseline_from_top(const Word& word, double size_points, const PdfOnDisk& pdf)
+{
     const auto objects = pdf.objects();
     for (const auto& [key, object] : objects.items()) {
         if (object.value("/Type", "") == "/FontDescriptor") {
@@ -52,9 +52,10 @@ struct HeightCase {
     double expected_height;
 };
 
-class PageHeight : public ::testing::TestWithParam<HeightCase> {};
+class PageHeight : public ::testing::TestWithParam<HeightCase> { };
 
-TEST_P(PageHeight, FollowsTheContent) {
+TEST_P(PageHeight, FollowsTheContent)
+{
     const auto& c = GetParam();
     std::vector<keno::Bet> bets;
     for (const auto k : c.picks) {
@@ -67,10 +68,8 @@ TEST_P(PageHeight, FollowsTheContent) {
 }
 
 // P = max(Q,16) + (9 | Hl+12) + (8.5 | 3.5) + 3.8 + sum(4|8 + 7) + 10 + (5 with info) + 5
-INSTANTIATE_TEST_SUITE_P(
-    Keno4MinTicket, PageHeight,
-    ::testing::Values(
-        HeightCase{"one_line_of_five", {80, true, false, false, ""}, {5}, 73.3},
+INSTANTIATE_TEST_SUITE_P(Keno4MinTicket, PageHeight,
+    ::testing::Values(HeightCase{"one_line_of_five", {80, true, false, false, ""}, {5}, 73.3},
         HeightCase{"no_lines", {80, true, false, false, ""}, {}, 26 + 9 + 8.5 + 3.8 + 10 + 5},
         HeightCase{"seven_and_eight_numbers", {80, true, false, false, ""}, {7, 8}, 62.3 + 11 + 15},
         HeightCase{"twelve_numbers", {80, true, false, false, ""}, {12}, 62.3 + 15},
@@ -79,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeightCase{"info_empty", {80, true, false, true, ""}, {5}, 73.3},
         HeightCase{"info_not_shown", {80, true, false, false, "Gracias"}, {5}, 73.3},
         HeightCase{"logo_on_80", {80, false, false, false, ""}, {5}, 73.3 - 9 + 70 * logo_height_per_width + 12},
-        HeightCase{"logo_on_58", {58, false, false, false, ""}, {1, 1}, 19 + 48 * logo_height_per_width + 12 + 8.5 + 3.8 + 22 + 15},
+        HeightCase{"logo_on_58", {58, false, false, false, ""}, {1, 1},
+            19 + 48 * logo_height_per_width + 12 + 8.5 + 3.8 + 22 + 15},
         HeightCase{"narrow_qr_below_16", {30, true, true, false, ""}, {3}, 16 + 9 + 3.5 + 3.8 + 11 + 15}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -91,9 +91,10 @@ struct PaperCase {
     bool logo_drawn = false;
 };
 
-class PaperWidth : public ::testing::TestWithParam<PaperCase> {};
+class PaperWidth : public ::testing::TestWithParam<PaperCase> { };
 
-TEST_P(PaperWidth, GivesASoundPageOrAClearError) {
+TEST_P(PaperWidth, GivesASoundPageOrAClearError)
+{
     const auto& c = GetParam();
     const auto ticket = ticket_with({bet_of(5, 1000)});
     const SettingsCase settings{c.width, !c.logo_wanted, false, false, ""};
@@ -118,40 +119,37 @@ TEST_P(PaperWidth, GivesASoundPageOrAClearError) {
 // With one line of five numbers and the hint box: P = max(Q,16) + (9 | Hl+12) + 8.5 + 3.8 + 11 + 15.
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
-INSTANTIATE_TEST_SUITE_P(
-    Keno4MinTicket, PaperWidth,
+INSTANTIATE_TEST_SUITE_P(Keno4MinTicket, PaperWidth,
     ::testing::Values(PaperCase{"zero", 0, true, std::nullopt}, PaperCase{"negative", -80, false, std::nullopt},
-                      PaperCase{"not_a_number", nan, true, std::nullopt},
-                      PaperCase{"infinite", infinity, false, std::nullopt},
-                      PaperCase{"minus_infinite", -infinity, false, std::nullopt},
-                      // PDF's least page side is 3 points, 1.058333 mm.
-                      PaperCase{"below_three_points", 1.0583, true, std::nullopt},
-                      PaperCase{"above_5080", 5080.01, false, std::nullopt},
-                      PaperCase{"astronomical", 1e300, true, std::nullopt},
-                      // Below 10 mm the page stands; the logo would have a negative width there.
-                      PaperCase{"three_points", 1.0584, true, 16 + 9 + 38.3},
-                      PaperCase{"two", 2, true, 16 + 9 + 38.3},
-                      PaperCase{"three", 3, true, 16 + 9 + 38.3},
-                      PaperCase{"eight", 8, true, 16 + 9 + 38.3},
-                      PaperCase{"just_under_ten", 9.99, true, 16 + 9 + 38.3},
-                      // At 10 mm the logo is drawn with no width and no height.
-                      PaperCase{"ten", 10, true, 16 + 12 + 38.3, true},
-                      PaperCase{"ten_logo_off", 10, false, 16 + 9 + 38.3},
-                      PaperCase{"just_over_ten", 10.5, true, 16 + 0.5 * logo_height_per_width + 12 + 38.3, true},
-                      PaperCase{"widest", 5080, false, 1693 + 9 + 38.3}),
+        PaperCase{"not_a_number", nan, true, std::nullopt}, PaperCase{"infinite", infinity, false, std::nullopt},
+        PaperCase{"minus_infinite", -infinity, false, std::nullopt},
+        // PDF's least page side is 3 points, 1.058333 mm.
+        PaperCase{"below_three_points", 1.0583, true, std::nullopt},
+        PaperCase{"above_5080", 5080.01, false, std::nullopt}, PaperCase{"astronomical", 1e300, true, std::nullopt},
+        // Below 10 mm the page stands; the logo would have a negative width there.
+        PaperCase{"three_points", 1.0584, true, 16 + 9 + 38.3}, PaperCase{"two", 2, true, 16 + 9 + 38.3},
+        PaperCase{"three", 3, true, 16 + 9 + 38.3}, PaperCase{"eight", 8, true, 16 + 9 + 38.3},
+        PaperCase{"just_under_ten", 9.99, true, 16 + 9 + 38.3},
+        // At 10 mm the logo is drawn with no width and no height.
+        PaperCase{"ten", 10, true, 16 + 12 + 38.3, true}, PaperCase{"ten_logo_off", 10, false, 16 + 9 + 38.3},
+        PaperCase{"just_over_ten", 10.5, true, 16 + 0.5 * logo_height_per_width + 12 + 38.3, true},
+        PaperCase{"widest", 5080, false, 1693 + 9 + 38.3}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Readers cut words off at the page's edge: the first word that begins so.
-Word word_starting(const PdfOnDisk& pdf, std::string_view start) {
+Word word_starting(const PdfOnDisk& pdf, std::string_view start)
+{
     const auto words = pdf.words();
-    const auto found = std::find_if(words.begin(), words.end(), [start](const Word& w) { return w.text.starts_with(start); });
+    const auto found
+        = std::find_if(words.begin(), words.end(), [start](const Word& w) { return w.text.starts_with(start); });
     if (found == words.end()) {
         throw std::runtime_error("no word starts with " + std::string(start));
     }
     return *found;
 }
 
-TEST(Keno4MinTicket, OnTenMillimetrePaperTheLogoTakesNoRoomButItsMargins) {
+TEST(Keno4MinTicket, OnTenMillimetrePaperTheLogoTakesNoRoomButItsMargins)
+{
     const PdfOnDisk pdf(ticket_pdf(ticket_with({bet_of(5, 1000)}), {10, false, false, false, ""}));
     EXPECT_THAT(pdf.info(), HasSubstr("Page size:       28.3465 x 187.937 pts\n"));
     EXPECT_NEAR(baseline_from_top(word_starting(pdf, "Apue"), 8, pdf), 10, 0.02);
@@ -161,20 +159,22 @@ TEST(Keno4MinTicket, OnTenMillimetrePaperTheLogoTakesNoRoomButItsMargins) {
     EXPECT_THAT(pdf.images(), ::testing::ContainsRegex("image +1444 +323 +rgb "));
 }
 
-TEST(Keno4MinTicket, OnTwoMillimetrePaperEveryLineIsLaidOut) {
+TEST(Keno4MinTicket, OnTwoMillimetrePaperEveryLineIsLaidOut)
+{
     const PdfOnDisk pdf(ticket_pdf(ticket_with({bet_of(5, 1000)}), {2, false, false, true, "Gracias"}));
     EXPECT_THAT(pdf.info(), HasSubstr("Page size:       5.6693 x 193.606 pts\n"));
     // Texts start at W - 5 = -3 mm, off the page to the left: every line is there all the same.
     const std::string text = pdf.text_around_page(20);
     for (const char* line : {"Apuestas (1)", "000123-4567", "Keno 4min", "#4711", "Escanee el QR con su télefono",
-                             "Apuesta - 1,2,3,4,5\n", "1.000 COP x150 = 150.000 COP*", "MONTO: 1.000 COP", "Gracias"}) {
+             "Apuesta - 1,2,3,4,5\n", "1.000 COP x150 = 150.000 COP*", "MONTO: 1.000 COP", "Gracias"}) {
         EXPECT_THAT(text, HasSubstr(line));
     }
     EXPECT_THAT(pdf.images(), ::testing::ContainsRegex("image +264 +264 +gray "));
     EXPECT_THAT(pdf.qpdf_check(), HasSubstr("No syntax or stream encoding errors found"));
 }
 
-TEST(Keno4MinTicket, ALogoThatCannotBeDecodedLaysTheTicketOutAsWithoutIt) {
+TEST(Keno4MinTicket, ALogoThatCannotBeDecodedLaysTheTicketOutAsWithoutIt)
+{
     const auto built_in = games::logo_png();
     const std::vector<std::uint8_t> cut_in_half(built_in.begin(), built_in.begin() + built_in.size() / 2);
     std::vector<std::uint8_t> damaged_header(built_in.begin(), built_in.end());
@@ -183,10 +183,8 @@ TEST(Keno4MinTicket, ALogoThatCannotBeDecodedLaysTheTicketOutAsWithoutIt) {
         const char* name;
         std::vector<std::uint8_t> png;
     };
-    const Case cases[] = {{"empty", {}},
-                          {"not a PNG", std::vector<std::uint8_t>(2000, 0x42)},
-                          {"cut in half", cut_in_half},
-                          {"damaged header", damaged_header}};
+    const Case cases[] = {{"empty", {}}, {"not a PNG", std::vector<std::uint8_t>(2000, 0x42)},
+        {"cut in half", cut_in_half}, {"damaged header", damaged_header}};
 
     const auto ticket = ticket_with({bet_of(5, 1000)});
     const auto logo_on = settings_of({80, false, false, false, ""});
@@ -207,21 +205,23 @@ TEST(Keno4MinTicket, ALogoThatCannotBeDecodedLaysTheTicketOutAsWithoutIt) {
     EXPECT_NEAR(baseline_from_top(pdf.word("Apuestas"), 8, pdf), 70 * logo_height_per_width + 10, 0.02);
 }
 
-TEST(Keno4MinTicket, PrintsEveryLineOfTheLayout) {
+TEST(Keno4MinTicket, PrintsEveryLineOfTheLayout)
+{
     keno::Bet twelve = bet_of(12, 500);
     const PdfOnDisk pdf(ticket_pdf(ticket_with({bet_of(1, 2000), bet_of(5, 1000), twelve}),
-                                   {80, true, false, true, "Año nuevo, señor: ¡suerte!"}));
+        {80, true, false, true, "Año nuevo, señor: ¡suerte!"}));
     const std::string text = pdf.text();
-    for (const char* line : {"Apuestas (3)", "000123-4567", "02.03.2025, 00:05:00", "Keno 4min", "#4711",
-                             "Escanee el QR con su télefono", "para verificar el ticket", "Apuesta - 1\n",
-                             "2.000 COP x3.5 = 7.000 COP*", "Apuesta - 1,2,3,4,5\n", "1.000 COP x150 = 150.000 COP*",
-                             "Apuesta - 1,2,3,4,5,6,7\n8,9,10,11,12\n", "500 COP x0 = 0 COP*",
-                             "*Las ganancias maximas posibles", "MONTO: 3.500 COP", "Año nuevo, señor: ¡suerte!"}) {
+    for (const char* line :
+        {"Apuestas (3)", "000123-4567", "02.03.2025, 00:05:00", "Keno 4min", "#4711", "Escanee el QR con su télefono",
+            "para verificar el ticket", "Apuesta - 1\n", "2.000 COP x3.5 = 7.000 COP*", "Apuesta - 1,2,3,4,5\n",
+            "1.000 COP x150 = 150.000 COP*", "Apuesta - 1,2,3,4,5,6,7\n8,9,10,11,12\n", "500 COP x0 = 0 COP*",
+            "*Las ganancias maximas posibles", "MONTO: 3.500 COP", "Año nuevo, señor: ¡suerte!"}) {
         EXPECT_THAT(text, HasSubstr(line));
     }
 }
 
-TEST(Keno4MinTicket, WithoutBetLinesShowsAZeroTotal) {
+TEST(Keno4MinTicket, WithoutBetLinesShowsAZeroTotal)
+{
     const PdfOnDisk pdf(ticket_pdf(ticket_with({}), {}));
     const std::string text = pdf.text();
     EXPECT_THAT(text, HasSubstr("Apuestas (0)"));
@@ -229,21 +229,24 @@ TEST(Keno4MinTicket, WithoutBetLinesShowsAZeroTotal) {
     EXPECT_THAT(text, Not(HasSubstr("Apuesta -")));
 }
 
-TEST(Keno4MinTicket, HintAndInfoAppearOnlyWhenAsked) {
+TEST(Keno4MinTicket, HintAndInfoAppearOnlyWhenAsked)
+{
     const PdfOnDisk pdf(ticket_pdf(ticket_with({bet_of(2, 100)}), {80, true, true, false, "Gracias por jugar"}));
     const std::string text = pdf.text();
     EXPECT_THAT(text, Not(HasSubstr("Escanee")));
     EXPECT_THAT(text, Not(HasSubstr("Gracias")));
 }
 
-TEST(Keno4MinTicket, ExtremeStakesPrintAtTheIntegerLimit) {
+TEST(Keno4MinTicket, ExtremeStakesPrintAtTheIntegerLimit)
+{
     const PdfOnDisk pdf(ticket_pdf(ticket_with({bet_of(11, 1e30), bet_of(0, -123)}), {}));
     const std::string text = pdf.text();
     EXPECT_THAT(text, HasSubstr("9.223.372.036.854.775.807 COP x0 = 0 COP*"));
     EXPECT_THAT(text, HasSubstr("-123 COP x0 = 0 COP*"));
 }
 
-TEST(Keno4MinTicket, CentresTextsByTheirByteLength) {
+TEST(Keno4MinTicket, CentresTextsByTheirByteLength)
+{
     // 60 bytes: wider than the rule lets 70 mm hold, though its 30 letters would fit.
     std::string long_info;
     for (int i = 0; i < 30; ++i) {
@@ -256,12 +259,14 @@ TEST(Keno4MinTicket, CentresTextsByTheirByteLength) {
     EXPECT_NEAR(millimetres(pdf.word(long_info).x_min), 5, 0.01);
 }
 
-TEST(Keno4MinTicket, OnAPageNarrowerThanTenCentredTextsStartAtWidthLessFive) {
+TEST(Keno4MinTicket, OnAPageNarrowerThanTenCentredTextsStartAtWidthLessFive)
+{
     const PdfOnDisk pdf(ticket_pdf(ticket_with({}), {8, true, false, false, ""}));
     EXPECT_NEAR(millimetres(word_starting(pdf, "Apue").x_min), 3, 0.01);
 }
 
-TEST(Keno4MinTicket, PlacesLinesByDistanceFromTheTop) {
+TEST(Keno4MinTicket, PlacesLinesByDistanceFromTheTop)
+{
     const PdfOnDisk pdf(ticket_pdf(ticket_with({bet_of(5, 1000)}), {80, true, false, false, ""}));
     const double height = millimetres(pdf.page_size().height_points);
     EXPECT_NEAR(baseline_from_top(pdf.word("Apuestas"), 8, pdf), 5, 0.02);
@@ -270,20 +275,23 @@ TEST(Keno4MinTicket, PlacesLinesByDistanceFromTheTop) {
     EXPECT_NEAR(baseline_from_top(pdf.word("#4711"), 7, pdf), 9 + 12.5, 0.02);
 }
 
-TEST(Keno4MinTicket, LogoMovesTheCountLineDown) {
+TEST(Keno4MinTicket, LogoMovesTheCountLineDown)
+{
     const PdfOnDisk pdf(ticket_pdf(ticket_with({bet_of(5, 1000)}), {80, false, false, false, ""}));
     EXPECT_NEAR(baseline_from_top(pdf.word("Apuestas"), 8, pdf), 70 * logo_height_per_width + 10, 0.02);
 }
 
-TEST(Keno4MinTicket, EmbedsOneSubsetFontWithItsTextMapping) {
+TEST(Keno4MinTicket, EmbedsOneSubsetFontWithItsTextMapping)
+{
     const PdfOnDisk pdf(ticket_pdf(ticket_with({bet_of(5, 1000)}), {}));
     const std::string fonts = pdf.fonts();
-    EXPECT_THAT(fonts, ::testing::ContainsRegex(
-                           "[A-Z]{6}\\+RobotoCondensed-SemiBold +CID TrueType +Identity-H +yes +yes +yes"));
+    EXPECT_THAT(fonts,
+        ::testing::ContainsRegex("[A-Z]{6}\\+RobotoCondensed-SemiBold +CID TrueType +Identity-H +yes +yes +yes"));
     EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 3) << fonts; // two header lines, one font
 }
 
-TEST(Keno4MinTicket, ImagesAreTheLogoAndAnEightPixelPerModuleQrCode) {
+TEST(Keno4MinTicket, ImagesAreTheLogoAndAnEightPixelPerModuleQrCode)
+{
     const PdfOnDisk pdf(ticket_pdf(ticket_with({bet_of(5, 1000)}), {80, false, false, false, ""}));
     const std::string images = pdf.images();
     EXPECT_THAT(images, ::testing::ContainsRegex("image +1444 +323 +rgb +3 +8 "));
@@ -291,17 +299,19 @@ TEST(Keno4MinTicket, ImagesAreTheLogoAndAnEightPixelPerModuleQrCode) {
     EXPECT_THAT(images, ::testing::ContainsRegex("image +264 +264 +gray +1 +8 +image +no +[0-9]+ +0 +258 +258"));
 }
 
-TEST(Keno4MinTicket, QrCodeReadsAsTheVerificationAddress) {
+TEST(Keno4MinTicket, QrCodeReadsAsTheVerificationAddress)
+{
     const auto ticket = ticket_with({bet_of(5, 1000)});
     for (const double width : {80.0, 58.0}) {
         const PdfOnDisk pdf(ticket_pdf(ticket, {width, false, false, false, ""}));
-        EXPECT_THAT(pdf.qr_codes(300), ::testing::ElementsAre(std::string(deployment::verification_site) +
-                                                              "/verify_ticket/" + ticket.id))
+        EXPECT_THAT(pdf.qr_codes(300),
+            ::testing::ElementsAre(std::string(deployment::verification_site) + "/verify_ticket/" + ticket.id))
             << "width " << width;
     }
 }
 
-TEST(Keno4MinTicket, DocumentIsAValidPdf13WithTitleDatesAndLayer) {
+TEST(Keno4MinTicket, DocumentIsAValidPdf13WithTitleDatesAndLayer)
+{
     const auto before = std::chrono::system_clock::now();
     const PdfOnDisk pdf(ticket_pdf(ticket_with({bet_of(5, 1000)}), {80, false, false, false, ""}));
     EXPECT_THAT(pdf.qpdf_check(), HasSubstr("No syntax or stream encoding errors found"));
@@ -313,8 +323,8 @@ TEST(Keno4MinTicket, DocumentIsAValidPdf13WithTitleDatesAndLayer) {
     const auto today = std::chrono::floor<std::chrono::days>(before);
     const std::chrono::year_month_day ymd{today};
     char date[16];
-    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+        static_cast<unsigned>(ymd.day()));
     EXPECT_THAT(info, HasSubstr(std::string("CreationDate:    ") + date));
     EXPECT_THAT(info, HasSubstr(std::string("ModDate:         ") + date));
 
@@ -334,7 +344,8 @@ TEST(Keno4MinTicket, DocumentIsAValidPdf13WithTitleDatesAndLayer) {
     }
 }
 
-TEST(Keno4MinTicket, TwoTicketsCarryDifferentDocumentIdentifiers) {
+TEST(Keno4MinTicket, TwoTicketsCarryDifferentDocumentIdentifiers)
+{
     const auto ticket = ticket_with({bet_of(5, 1000)});
     const auto first = ticket_pdf(ticket, {});
     const auto second = ticket_pdf(ticket, {});
@@ -346,7 +357,8 @@ TEST(Keno4MinTicket, TwoTicketsCarryDifferentDocumentIdentifiers) {
     EXPECT_NE(trailer_id(first), trailer_id(second));
 }
 
-TEST(Keno4MinTicket, AnIdTooLongForAnyQrCodeIsAQrError) {
+TEST(Keno4MinTicket, AnIdTooLongForAnyQrCodeIsAQrError)
+{
     auto ticket = ticket_with({bet_of(5, 1000)});
     ticket.id = std::string(4000, 'a');
     try {

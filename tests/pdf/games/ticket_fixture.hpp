@@ -9,7 +9,8 @@
 // The smallest tickets and settings that show each layout rule.
 namespace till::pdf::testing {
 
-inline keno::Keno4MinTicket ticket_with(std::vector<keno::Bet> bets) {
+inline keno::Keno4MinTicket ticket_with(std::vector<keno::Bet> bets)
+{
     using namespace std::chrono;
     keno::Keno4MinTicket ticket;
     ticket.id = "01JNQ3ZK8X9V2M4T6B7C8D9E0F";
@@ -20,7 +21,8 @@ inline keno::Keno4MinTicket ticket_with(std::vector<keno::Bet> bets) {
     return ticket;
 }
 
-inline keno::Bet bet_of(std::size_t count, double money) {
+inline keno::Bet bet_of(std::size_t count, double money)
+{
     keno::Bet bet;
     for (std::uint32_t n = 1; n <= count; ++n) {
         bet.nums.push_back(n);
@@ -37,7 +39,8 @@ struct SettingsCase {
     std::string text_info;
 };
 
-inline keno::PdfSettings settings_of(const SettingsCase& c) {
+inline keno::PdfSettings settings_of(const SettingsCase& c)
+{
     keno::PdfSettings settings;
     settings.printer.width = c.width;
     settings.ticket.disable_logo = c.disable_logo;

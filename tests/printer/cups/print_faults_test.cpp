@@ -15,10 +15,10 @@ namespace till::printer::cups {
 namespace {
 
 using testing::black_pages_pdf;
-using testing::points_per_mm;
-using testing::read_landed_pdf;
 using ::testing::DoubleNear;
 using ::testing::IsEmpty;
+using testing::points_per_mm;
+using testing::read_landed_pdf;
 using ::testing::SizeIs;
 
 constexpr double tolerance_mm = 0.5;
@@ -39,7 +39,7 @@ struct Script {
 
 class FakeSpooler final : public Spooler {
 public:
-    explicit FakeSpooler(Script& script) : script_(script) {}
+    explicit FakeSpooler(Script& script) : script_(script) { }
 
     std::vector<std::unique_ptr<Printer>> printers() override
     {
@@ -53,7 +53,7 @@ public:
 private:
     class FakeJob final : public Job {
     public:
-        explicit FakeJob(Script& script) : script_(script) {}
+        explicit FakeJob(Script& script) : script_(script) { }
         ~FakeJob() override { script_.cancelled = !script_.finished; }
         bool write(std::span<const unsigned char> bytes) override
         {
@@ -74,7 +74,7 @@ private:
 
     class FakePrinter final : public Printer {
     public:
-        explicit FakePrinter(Script& script) : script_(script) {}
+        explicit FakePrinter(Script& script) : script_(script) { }
         const std::string& name() const override { return name_; }
         std::optional<Sheet> load_defaults() override { return script_.sheet; }
         std::unique_ptr<Job> start_job(const std::string& title) override
@@ -138,7 +138,7 @@ protected:
         const auto path = temp_dir_ / "streamed.pdf";
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(script_.streamed.data()),
-                   static_cast<std::streamsize>(script_.streamed.size()));
+                static_cast<std::streamsize>(script_.streamed.size()));
         auto pages = read_landed_pdf(path);
         std::filesystem::remove(path);
         return pages;
@@ -162,7 +162,7 @@ struct SpoolerFault {
     bool job_started;
 };
 
-class SpoolerFaultTest : public PrintFaultsTest, public ::testing::WithParamInterface<SpoolerFault> {};
+class SpoolerFaultTest : public PrintFaultsTest, public ::testing::WithParamInterface<SpoolerFault> { };
 
 TEST_P(SpoolerFaultTest, FailsThePrintKeepsTheCompleteFileAndPrintsNothing)
 {
@@ -178,12 +178,11 @@ TEST_P(SpoolerFaultTest, FailsThePrintKeepsTheCompleteFileAndPrintsNothing)
     EXPECT_EQ(script_.cancelled, GetParam().job_started);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryStep, SpoolerFaultTest,
+INSTANTIATE_TEST_SUITE_P(EveryStep, SpoolerFaultTest,
     ::testing::Values(SpoolerFault{"NoDefaults", [](Script& s) { s.sheet.reset(); }, false},
-                      SpoolerFault{"JobRefused", [](Script& s) { s.refuses_job = true; }, false},
-                      SpoolerFault{"StreamCutOff", [](Script& s) { s.takes_bytes = 100; }, true},
-                      SpoolerFault{"FinishRefused", [](Script& s) { s.refuses_finish = true; }, true}),
+        SpoolerFault{"JobRefused", [](Script& s) { s.refuses_job = true; }, false},
+        SpoolerFault{"StreamCutOff", [](Script& s) { s.takes_bytes = 100; }, true},
+        SpoolerFault{"FinishRefused", [](Script& s) { s.refuses_finish = true; }, true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PrintFaultsTest, JobIsNamedByItsPrintFileAndTheFileIsDeletedAfterwards)
@@ -211,7 +210,7 @@ struct Fit {
     double printed_height_mm;
 };
 
-class FitTest : public PrintFaultsTest, public ::testing::WithParamInterface<Fit> {};
+class FitTest : public PrintFaultsTest, public ::testing::WithParamInterface<Fit> { };
 
 TEST_P(FitTest, PageFillsTheSheetFromItsCornerKeepingProportions)
 {
@@ -230,12 +229,11 @@ TEST_P(FitTest, PageFillsTheSheetFromItsCornerKeepingProportions)
     EXPECT_THAT(pages[0].ink_bottom_mm, DoubleNear(fit.printed_height_mm, tolerance_mm));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sheets, FitTest,
+INSTANTIATE_TEST_SUITE_P(Sheets, FitTest,
     ::testing::Values(Fit{"NarrowTicketOnWideRoll", {80, 1000}, {58, 150}, 80, 150 * 80.0 / 58},
-                      Fit{"WideTicketOnNarrowRoll", {58, 1000}, {80, 150}, 58, 150 * 58.0 / 80},
-                      Fit{"LongPageOnShortSheet", {210, 297}, {58, 297 * 2}, 29, 297},
-                      Fit{"SamePage", {80, 200}, {80, 200}, 80, 200}),
+        Fit{"WideTicketOnNarrowRoll", {58, 1000}, {80, 150}, 58, 150 * 58.0 / 80},
+        Fit{"LongPageOnShortSheet", {210, 297}, {58, 297 * 2}, 29, 297},
+        Fit{"SamePage", {80, 200}, {80, 200}, 80, 200}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FitToSheetTest, QuotientThatIsNotANumberIsPassedOver)

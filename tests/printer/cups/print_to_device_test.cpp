@@ -48,7 +48,8 @@ PrintFile::Clock stuck_clock(std::chrono::system_clock::time_point instant, int 
 
 std::chrono::system_clock::time_point an_instant()
 {
-    return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) + std::chrono::nanoseconds(123456789);
+    return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())
+        + std::chrono::nanoseconds(123456789);
 }
 
 void expect_on_roll(const LandedPage& page, double ink_width_mm, double ink_height_mm)
@@ -70,7 +71,7 @@ protected:
     }
 
     std::optional<PrintFailure> print(std::string_view device, const std::vector<std::uint8_t>& pdf,
-                                      const PrintFile::Clock& clock = std::chrono::system_clock::now)
+        const PrintFile::Clock& clock = std::chrono::system_clock::now)
     {
         CupsSpooler spooler;
         return print_to_device(spooler, device, pdf, clock);
@@ -149,7 +150,7 @@ TEST_F(PrintToDeviceTest, QueueRefusingTheJobFailsAndKeepsTheCompleteFile)
     EXPECT_TRUE(all_digits(kept[0].filename().string())) << kept[0];
     EXPECT_EQ(read_bytes(kept[0]), ticket);
     EXPECT_EQ(std::filesystem::status(kept[0]).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     Scheduler::wait_until_idle();
     EXPECT_THAT(Scheduler::landed_jobs(), IsEmpty());
 }
@@ -175,7 +176,7 @@ TEST_F(PrintToDeviceTest, FirstOfTwoPrintersOfTheSameNamePrints)
 // so that every print file of the test exists at the same time.
 class LatchedSpooler final : public Spooler {
 public:
-    explicit LatchedSpooler(std::latch& latch) : latch_(latch) {}
+    explicit LatchedSpooler(std::latch& latch) : latch_(latch) { }
 
     std::vector<std::unique_ptr<Printer>> printers() override
     {
@@ -188,7 +189,7 @@ public:
 private:
     class LatchedPrinter final : public Printer {
     public:
-        LatchedPrinter(std::unique_ptr<Printer> real, std::latch& latch) : real_(std::move(real)), latch_(latch) {}
+        LatchedPrinter(std::unique_ptr<Printer> real, std::latch& latch) : real_(std::move(real)), latch_(latch) { }
         const std::string& name() const override { return real_->name(); }
         std::optional<Sheet> load_defaults() override
         {

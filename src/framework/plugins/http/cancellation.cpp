@@ -2,7 +2,8 @@
 
 namespace till::framework::plugins::http {
 
-void Cancellation::cancel() {
+void Cancellation::cancel()
+{
     const std::scoped_lock lock(mutex_);
     cancelled_ = true;
     if (waiting_ != nullptr) {
@@ -10,17 +11,20 @@ void Cancellation::cancel() {
     }
 }
 
-bool Cancellation::cancelled() const {
+bool Cancellation::cancelled() const
+{
     const std::scoped_lock lock(mutex_);
     return cancelled_;
 }
 
-void Cancellation::attach(CURLM* multi) {
+void Cancellation::attach(CURLM* multi)
+{
     const std::scoped_lock lock(mutex_);
     waiting_ = multi;
 }
 
-void Cancellation::detach() {
+void Cancellation::detach()
+{
     const std::scoped_lock lock(mutex_);
     waiting_ = nullptr;
 }

@@ -22,7 +22,7 @@ public:
 private:
     mutable std::mutex mutex_;
     bool cancelled_ = false;
-    CURLM* waiting_ = nullptr;  // not owned
+    CURLM* waiting_ = nullptr; // not owned
 };
 
 } // namespace till::framework::plugins::http

@@ -4,7 +4,8 @@
 
 namespace till::framework::plugins::http {
 
-ConnectionPool::Lease::Lease(ConnectionPool& pool) : pool_(pool) {
+ConnectionPool::Lease::Lease(ConnectionPool& pool) : pool_(pool)
+{
     {
         const std::scoped_lock lock(pool_.mutex_);
         if (!pool_.idle_.empty()) {
@@ -16,7 +17,8 @@ ConnectionPool::Lease::Lease(ConnectionPool& pool) : pool_(pool) {
     multi_.reset(curl_multi_init());
 }
 
-ConnectionPool::Lease::~Lease() {
+ConnectionPool::Lease::~Lease()
+{
     if (!multi_) {
         return;
     }
@@ -26,4 +28,4 @@ ConnectionPool::Lease::~Lease() {
     }
 }
 
-}  // namespace till::framework::plugins::http
+} // namespace till::framework::plugins::http

@@ -34,10 +34,10 @@ public:
     };
 
 private:
-    static constexpr std::size_t kept = 8;  // about as many transfers as run at once
+    static constexpr std::size_t kept = 8; // about as many transfers as run at once
 
     std::mutex mutex_;
     std::vector<handles::CurlMulti> idle_;
 };
 
-}  // namespace till::framework::plugins::http
+} // namespace till::framework::plugins::http

@@ -13,24 +13,27 @@ namespace till::framework::plugins::http {
 namespace {
 
 // RFC 9110 token characters.
-bool is_token(std::string_view text) {
+bool is_token(std::string_view text)
+{
     constexpr std::string_view extra = "!#$%&'*+-.^_`|~";
     return !text.empty() && std::ranges::all_of(text, [&](unsigned char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-               extra.find(static_cast<char>(c)) != std::string_view::npos;
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+            || extra.find(static_cast<char>(c)) != std::string_view::npos;
     });
 }
 
-bool is_field_value(std::string_view text) {
+bool is_field_value(std::string_view text)
+{
     return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-template <class T>
-T take(framework::Argument<T> argument) {
+template <class T> T take(framework::Argument<T> argument)
+{
     return framework::value_or_throw<HttpError>(std::move(argument));
 }
 
-HeaderList read_headers(const nlohmann::json& headers) {
+HeaderList read_headers(const nlohmann::json& headers)
+{
     if (!headers.is_array()) {
         throw HttpError("clientConfig.headers must be a list of [name, value] pairs");
     }
@@ -54,15 +57,19 @@ HeaderList read_headers(const nlohmann::json& headers) {
 
 } // namespace
 
-bool same_header_name(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+bool same_header_name(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
-bool has_header(const HeaderList& headers, std::string_view name) {
+bool has_header(const HeaderList& headers, std::string_view name)
+{
     return std::ranges::any_of(headers, [&](const auto& header) { return same_header_name(header.first, name); });
 }
 
-FetchRequest read_fetch_request(const nlohmann::json& client_config) {
+FetchRequest read_fetch_request(const nlohmann::json& client_config)
+{
     if (!client_config.is_object()) {
         throw HttpError("clientConfig must be an object");
     }
@@ -78,8 +85,8 @@ FetchRequest read_fetch_request(const nlohmann::json& client_config) {
         request.body = take(config.bytes("data", "a list of bytes or null"));
     }
     if (config.has("connectTimeout")) {
-        request.connect_timeout =
-            std::chrono::milliseconds(take(config.integer("connectTimeout", "a whole number of milliseconds", 0)));
+        request.connect_timeout
+            = std::chrono::milliseconds(take(config.integer("connectTimeout", "a whole number of milliseconds", 0)));
     }
     return request;
 }

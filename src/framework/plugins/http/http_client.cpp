@@ -13,28 +13,33 @@ namespace {
 
 constexpr int max_redirects = 10;
 
-void remove_headers(HeaderList& headers, std::initializer_list<std::string_view> names) {
+void remove_headers(HeaderList& headers, std::initializer_list<std::string_view> names)
+{
     std::erase_if(headers, [&](const auto& header) {
         return std::ranges::any_of(names, [&](std::string_view name) { return same_header_name(header.first, name); });
     });
 }
 
-const std::string* location_of(const ExchangeResponse& response) {
+const std::string* location_of(const ExchangeResponse& response)
+{
     constexpr std::array redirects{301L, 302L, 303L, 307L, 308L};
     if (std::ranges::find(redirects, response.status) == redirects.end()) {
         return nullptr;
     }
-    const auto found = std::ranges::find_if(response.headers, [](const auto& h) { return same_header_name(h.first, "Location"); });
+    const auto found
+        = std::ranges::find_if(response.headers, [](const auto& h) { return same_header_name(h.first, "Location"); });
     return found == response.headers.end() ? nullptr : &found->second;
 }
 
-bool same_origin(const ParsedUrl& a, const ParsedUrl& b) {
+bool same_origin(const ParsedUrl& a, const ParsedUrl& b)
+{
     return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
 }
 
 // Rewrites the request for the next hop as browsers do: 303, and 301/302 after a
 // POST, continue as a GET without the body; credentials stay with their origin.
-void follow(ExchangeRequest& request, long status, ParsedUrl next) {
+void follow(ExchangeRequest& request, long status, ParsedUrl next)
+{
     if ((status == 303 && request.method != "HEAD") || ((status == 301 || status == 302) && request.method == "POST")) {
         request.method = "GET";
         request.body.reset();
@@ -49,25 +54,29 @@ void follow(ExchangeRequest& request, long status, ParsedUrl next) {
 } // namespace
 
 struct HttpClient::PendingRequest {
-    PendingRequest(ExchangeRequest first_hop, UrlScope allowed) : request(std::move(first_hop)), scope(std::move(allowed)) {}
+    PendingRequest(ExchangeRequest first_hop, UrlScope allowed)
+        : request(std::move(first_hop)),
+          scope(std::move(allowed))
+    {
+    }
 
     ExchangeRequest request;
     UrlScope scope;
     Cancellation cancellation;
-    bool sent = false;  // guarded by the client's mutex
+    bool sent = false; // guarded by the client's mutex
 };
 
 HttpClient::HttpClient() = default;
 HttpClient::~HttpClient() = default;
 
-ResourceId HttpClient::fetch(FetchRequest request, const UrlScope& scope) {
+ResourceId HttpClient::fetch(FetchRequest request, const UrlScope& scope)
+{
     auto url = scope.check(request.url);
-    auto pending = std::make_shared<PendingRequest>(
-        ExchangeRequest{.method = std::move(request.method),
-                        .url = std::move(url),
-                        .headers = std::move(request.headers),
-                        .body = std::move(request.body),
-                        .connect_timeout = request.connect_timeout},
+    auto pending = std::make_shared<PendingRequest>(ExchangeRequest{.method = std::move(request.method),
+                                                        .url = std::move(url),
+                                                        .headers = std::move(request.headers),
+                                                        .body = std::move(request.body),
+                                                        .connect_timeout = request.connect_timeout},
         scope);
     const std::scoped_lock lock(mutex_);
     const ResourceId id = ++last_id_;
@@ -75,7 +84,8 @@ ResourceId HttpClient::fetch(FetchRequest request, const UrlScope& scope) {
     return id;
 }
 
-std::shared_ptr<HttpClient::PendingRequest> HttpClient::pending(ResourceId request) const {
+std::shared_ptr<HttpClient::PendingRequest> HttpClient::pending(ResourceId request) const
+{
     const auto found = requests_.find(request);
     if (found == requests_.end()) {
         throw HttpError("no request with resource id " + std::to_string(request));
@@ -83,7 +93,8 @@ std::shared_ptr<HttpClient::PendingRequest> HttpClient::pending(ResourceId reque
     return found->second;
 }
 
-FetchResponse HttpClient::send(ResourceId request) {
+FetchResponse HttpClient::send(ResourceId request)
+{
     std::shared_ptr<PendingRequest> state;
     {
         const std::scoped_lock lock(mutex_);
@@ -130,7 +141,8 @@ FetchResponse HttpClient::send(ResourceId request) {
     }
 }
 
-std::vector<std::uint8_t> HttpClient::read_body(ResourceId body) {
+std::vector<std::uint8_t> HttpClient::read_body(ResourceId body)
+{
     const std::scoped_lock lock(mutex_);
     const auto found = bodies_.find(body);
     if (found == bodies_.end()) {
@@ -141,7 +153,8 @@ std::vector<std::uint8_t> HttpClient::read_body(ResourceId body) {
     return bytes;
 }
 
-void HttpClient::cancel(ResourceId request) {
+void HttpClient::cancel(ResourceId request)
+{
     std::shared_ptr<PendingRequest> state;
     {
         const std::scoped_lock lock(mutex_);
@@ -150,7 +163,8 @@ void HttpClient::cancel(ResourceId request) {
     state->cancellation.cancel();
 }
 
-void HttpClient::cancel_body(ResourceId body) {
+void HttpClient::cancel_body(ResourceId body)
+{
     const std::scoped_lock lock(mutex_);
     if (bodies_.erase(body) == 0) {
         throw HttpError("no response body with resource id " + std::to_string(body));

@@ -18,9 +18,9 @@ using ResourceId = std::uint32_t;
 struct FetchResponse {
     long status = 0;
     std::string status_text;
-    std::string url;  // the address that gave this answer, after redirects
+    std::string url; // the address that gave this answer, after redirects
     HeaderList headers;
-    ResourceId body = 0;  // read with read_body
+    ResourceId body = 0; // read with read_body
 };
 
 // The HTTP client that page script drives: a request is started (checked against

@@ -12,12 +12,14 @@
 namespace till::framework::plugins::http {
 namespace {
 
-framework::ArgumentReader reader(const nlohmann::json& args) {
+framework::ArgumentReader reader(const nlohmann::json& args)
+{
     return framework::ArgumentReader(args, framework::named_argument_texts("the argument "));
 }
 
 // An absent id is not an id either.
-ResourceId rid_of(const nlohmann::json& args) {
+ResourceId rid_of(const nlohmann::json& args)
+{
     const auto arguments = reader(args);
     const auto rid = arguments.integer("rid", "a resource id", 0, std::numeric_limits<ResourceId>::max());
     if (!rid) {
@@ -26,7 +28,8 @@ ResourceId rid_of(const nlohmann::json& args) {
     return static_cast<ResourceId>(*rid);
 }
 
-nlohmann::json headers_json(const HeaderList& headers) {
+nlohmann::json headers_json(const HeaderList& headers)
+{
     auto list = nlohmann::json::array();
     for (const auto& [name, value] : headers) {
         list.push_back({name, value});
@@ -36,8 +39,9 @@ nlohmann::json headers_json(const HeaderList& headers) {
 
 } // namespace
 
-nlohmann::json run_http_command(HttpClient& client, const UrlScope& scope, std::string_view command,
-                                const nlohmann::json& args) {
+nlohmann::json run_http_command(
+    HttpClient& client, const UrlScope& scope, std::string_view command, const nlohmann::json& args)
+{
     if (command == "fetch") {
         const auto config = framework::value_or_throw<HttpError>(reader(args).value("clientConfig"));
         return client.fetch(read_fetch_request(config), scope);

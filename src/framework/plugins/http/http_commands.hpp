@@ -14,7 +14,7 @@ namespace till::framework::plugins::http {
 // under the scope of the caller's grant, and returns its JSON answer. Throws
 // HttpError with the text page script receives. `fetch_send` blocks: call it off
 // the main thread.
-nlohmann::json run_http_command(HttpClient& client, const UrlScope& scope, std::string_view command,
-                                const nlohmann::json& args);
+nlohmann::json run_http_command(
+    HttpClient& client, const UrlScope& scope, std::string_view command, const nlohmann::json& args);
 
 } // namespace till::framework::plugins::http

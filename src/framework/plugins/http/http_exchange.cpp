@@ -14,7 +14,8 @@ namespace {
 
 constexpr auto idle_poll = std::chrono::milliseconds(1000);
 
-std::string_view trim(std::string_view text) {
+std::string_view trim(std::string_view text)
+{
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
         return {};
@@ -28,7 +29,8 @@ std::string_view trim(std::string_view text) {
 struct Collector {
     ExchangeResponse response;
 
-    void header_line(std::string_view line) {
+    void header_line(std::string_view line)
+    {
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
             line.remove_suffix(1);
         }
@@ -44,31 +46,35 @@ struct Collector {
             response.headers.back().second += ' ';
             response.headers.back().second += trim(line);
         } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-            response.headers.emplace_back(std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
+            response.headers.emplace_back(
+                std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
         }
     }
 };
 
-std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user)
+{
     static_cast<Collector*>(user)->header_line(std::string_view(data, size * count));
     return size * count;
 }
 
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
+{
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(data), size * count);
     auto& body = static_cast<Collector*>(user)->response.body;
     body.insert(body.end(), bytes.begin(), bytes.end());
     return bytes.size();
 }
 
-template <typename Value>
-void set_option(CURL* easy, CURLoption option, Value value) {
+template <typename Value> void set_option(CURL* easy, CURLoption option, Value value)
+{
     if (const CURLcode rc = curl_easy_setopt(easy, option, value); rc != CURLE_OK) {
         throw HttpError(std::string("the HTTP client could not be set up: ") + curl_easy_strerror(rc));
     }
 }
 
-handles::CurlList header_list(const ExchangeRequest& request) {
+handles::CurlList header_list(const ExchangeRequest& request)
+{
     handles::CurlList list;
     const auto append = [&list](const std::string& line) {
         curl_slist* grown = curl_slist_append(list.get(), line.c_str());
@@ -93,7 +99,8 @@ handles::CurlList header_list(const ExchangeRequest& request) {
     return list;
 }
 
-void set_method(CURL* easy, const ExchangeRequest& request) {
+void set_method(CURL* easy, const ExchangeRequest& request)
+{
     if (request.method == "HEAD") {
         set_option(easy, CURLOPT_NOBODY, 1L);
         return;
@@ -116,7 +123,10 @@ void set_method(CURL* easy, const ExchangeRequest& request) {
 class RunningTransfer {
 public:
     RunningTransfer(CURLM* multi, CURL* easy, Cancellation& cancellation)
-        : multi_(multi), easy_(easy), cancellation_(cancellation) {
+        : multi_(multi),
+          easy_(easy),
+          cancellation_(cancellation)
+    {
         if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) {
             throw HttpError("the HTTP client could not start the request");
         }
@@ -124,7 +134,8 @@ public:
     }
     RunningTransfer(const RunningTransfer&) = delete;
     RunningTransfer& operator=(const RunningTransfer&) = delete;
-    ~RunningTransfer() {
+    ~RunningTransfer()
+    {
         cancellation_.detach();
         curl_multi_remove_handle(multi_, easy_);
     }
@@ -135,7 +146,8 @@ private:
     Cancellation& cancellation_;
 };
 
-CURLcode run_to_end(CURLM* multi, CURL* easy, Cancellation& cancellation) {
+CURLcode run_to_end(CURLM* multi, CURL* easy, Cancellation& cancellation)
+{
     const RunningTransfer running(multi, easy, cancellation);
     int active = 1;
     while (true) {
@@ -163,7 +175,8 @@ CURLcode run_to_end(CURLM* multi, CURL* easy, Cancellation& cancellation) {
 
 } // namespace
 
-ExchangeResponse perform_exchange(ExchangeRequest request, Cancellation& cancellation, ConnectionPool& connections) {
+ExchangeResponse perform_exchange(ExchangeRequest request, Cancellation& cancellation, ConnectionPool& connections)
+{
     constexpr const char* not_initialised = "the HTTP client could not be initialised";
     if (!handles::ensure_curl_initialised()) {
         throw HttpError(not_initialised);

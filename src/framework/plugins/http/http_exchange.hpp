@@ -25,8 +25,8 @@ struct ExchangeRequest {
 struct ExchangeResponse {
     long status = 0;
     std::string status_text;
-    HeaderList headers;  // as received, in order
-    std::vector<std::uint8_t> body;  // exactly as received: nothing is decoded
+    HeaderList headers;             // as received, in order
+    std::vector<std::uint8_t> body; // exactly as received: nothing is decoded
 };
 
 // Blocks until the answer is complete, on a connection of `connections` where one to

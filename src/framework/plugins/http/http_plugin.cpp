@@ -20,10 +20,11 @@ public:
             return;
         }
         nlohmann::json allow(call.scope->allow), deny(call.scope->deny);
-        answer_on_pool(std::move(call.request.reply), [client = client_, command = std::move(call.command), args = std::move(call.request.args),
-                                                       allow = std::move(allow), deny = std::move(deny)] {
-            return run_http_command(*client, UrlScope::from_entries(allow, deny), command, args);
-        });
+        answer_on_pool(std::move(call.request.reply),
+            [client = client_, command = std::move(call.command), args = std::move(call.request.args),
+                allow = std::move(allow), deny = std::move(deny)] {
+                return run_http_command(*client, UrlScope::from_entries(allow, deny), command, args);
+            });
     }
 
 private:

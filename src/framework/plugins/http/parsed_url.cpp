@@ -9,12 +9,14 @@
 namespace till::framework::plugins::http {
 namespace {
 
-std::string lower_ascii(std::string text) {
+std::string lower_ascii(std::string text)
+{
     std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
-handles::CurlUrlHandle new_url_handle() {
+handles::CurlUrlHandle new_url_handle()
+{
     handles::CurlUrlHandle handle(curl_url());
     if (!handle) {
         throw HttpError("out of memory while reading an address");
@@ -24,7 +26,8 @@ handles::CurlUrlHandle new_url_handle() {
 
 } // namespace
 
-ParsedUrl ParsedUrl::parse(std::string_view address) {
+ParsedUrl ParsedUrl::parse(std::string_view address)
+{
     auto handle = new_url_handle();
     const std::string text(address);
     if (const CURLUcode rc = curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), 0); rc != CURLUE_OK) {
@@ -33,20 +36,23 @@ ParsedUrl ParsedUrl::parse(std::string_view address) {
     return ParsedUrl(std::move(handle));
 }
 
-ParsedUrl::ParsedUrl(const ParsedUrl& other) : handle_(curl_url_dup(other.handle_.get())) {
+ParsedUrl::ParsedUrl(const ParsedUrl& other) : handle_(curl_url_dup(other.handle_.get()))
+{
     if (!handle_) {
         throw HttpError("out of memory while copying an address");
     }
 }
 
-ParsedUrl& ParsedUrl::operator=(const ParsedUrl& other) {
+ParsedUrl& ParsedUrl::operator=(const ParsedUrl& other)
+{
     if (this != &other) {
         *this = ParsedUrl(other);
     }
     return *this;
 }
 
-ParsedUrl ParsedUrl::resolve(std::string_view reference) const {
+ParsedUrl ParsedUrl::resolve(std::string_view reference) const
+{
     handles::CurlUrlHandle copy(curl_url_dup(handle_.get()));
     if (!copy) {
         throw HttpError("out of memory while reading an address");
@@ -59,7 +65,8 @@ ParsedUrl ParsedUrl::resolve(std::string_view reference) const {
     return ParsedUrl(std::move(copy));
 }
 
-std::optional<std::string> ParsedUrl::part(CURLUPart which, unsigned flags) const {
+std::optional<std::string> ParsedUrl::part(CURLUPart which, unsigned flags) const
+{
     char* raw = nullptr;
     if (curl_url_get(handle_.get(), which, &raw, flags) != CURLUE_OK) {
         return std::nullopt;
@@ -72,7 +79,8 @@ std::string ParsedUrl::scheme() const { return lower_ascii(part(CURLUPART_SCHEME
 
 std::string ParsedUrl::host() const { return lower_ascii(part(CURLUPART_HOST).value_or("")); }
 
-unsigned ParsedUrl::port() const {
+unsigned ParsedUrl::port() const
+{
     const auto text = part(CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("0");
     unsigned value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);

@@ -25,17 +25,17 @@ public:
     // A redirect's Location resolved against this address.
     ParsedUrl resolve(std::string_view reference) const;
 
-    std::string scheme() const;            // lower case
-    std::string host() const;              // lower case, IPv6 in brackets
-    unsigned port() const;                 // as written, else the scheme's default
-    bool on_default_port() const;          // no port written, or the scheme's own
+    std::string scheme() const;   // lower case
+    std::string host() const;     // lower case, IPv6 in brackets
+    unsigned port() const;        // as written, else the scheme's default
+    bool on_default_port() const; // no port written, or the scheme's own
     std::string path() const;
-    std::string text() const;              // the whole address, as libcurl writes it
+    std::string text() const; // the whole address, as libcurl writes it
 
     CURLU* handle() { return handle_.get(); }
 
 private:
-    explicit ParsedUrl(handles::CurlUrlHandle handle) : handle_(std::move(handle)) {}
+    explicit ParsedUrl(handles::CurlUrlHandle handle) : handle_(std::move(handle)) { }
     std::optional<std::string> part(CURLUPart which, unsigned flags = 0) const;
 
     handles::CurlUrlHandle handle_;

@@ -8,7 +8,8 @@
 namespace till::framework::plugins::http {
 namespace {
 
-std::string lower_ascii(std::string_view text) {
+std::string lower_ascii(std::string_view text)
+{
     std::string result(text);
     std::ranges::transform(result, result.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return result;
@@ -17,7 +18,8 @@ std::string lower_ascii(std::string_view text) {
 // A host that names a machine: dot-separated labels, none of them empty. libcurl
 // accepts ".example.com" and "example.com." as written; a wildcard must not be
 // able to stand for the missing label.
-bool is_well_formed_host(std::string_view host) {
+bool is_well_formed_host(std::string_view host)
+{
     if (host.starts_with('[')) {
         return host.ends_with(']');
     }
@@ -26,7 +28,8 @@ bool is_well_formed_host(std::string_view host) {
 
 } // namespace
 
-bool glob_matches(std::string_view pattern, std::string_view text) {
+bool glob_matches(std::string_view pattern, std::string_view text)
+{
     // Greedy matching with one backtrack point: linear for patterns with few stars.
     std::size_t p = 0;
     std::size_t t = 0;
@@ -52,7 +55,8 @@ bool glob_matches(std::string_view pattern, std::string_view text) {
     return p == pattern.size();
 }
 
-UrlPattern::UrlPattern(std::string_view pattern) : text_(pattern) {
+UrlPattern::UrlPattern(std::string_view pattern) : text_(pattern)
+{
     const auto separator = pattern.find("://");
     if (separator == std::string_view::npos || separator == 0) {
         throw HttpError("invalid URL pattern " + text_ + ": expected scheme://host");
@@ -81,7 +85,8 @@ UrlPattern::UrlPattern(std::string_view pattern) : text_(pattern) {
     }
 }
 
-bool UrlPattern::matches(const ParsedUrl& url) const {
+bool UrlPattern::matches(const ParsedUrl& url) const
+{
     if (!glob_matches(scheme_, url.scheme())) {
         return false;
     }

@@ -23,8 +23,8 @@ private:
     std::string text_;
     std::string scheme_;
     std::string host_;
-    std::string port_;  // empty: the default port only
-    std::string path_;  // empty: any path
+    std::string port_; // empty: the default port only
+    std::string path_; // empty: any path
 };
 
 // Whole-text glob match where '*' matches any run of characters, none included.

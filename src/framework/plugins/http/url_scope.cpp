@@ -10,7 +10,8 @@
 namespace till::framework::plugins::http {
 namespace {
 
-std::vector<UrlPattern> read_entries(const nlohmann::json& entries) {
+std::vector<UrlPattern> read_entries(const nlohmann::json& entries)
+{
     if (entries.is_null()) {
         return {};
     }
@@ -30,23 +31,30 @@ std::vector<UrlPattern> read_entries(const nlohmann::json& entries) {
 
 } // namespace
 
-std::string scope_refusal(std::string_view address) {
+std::string scope_refusal(std::string_view address)
+{
     return "url not allowed on the configured scope: " + std::string(address);
 }
 
 UrlScope::UrlScope(std::vector<UrlPattern> allow, std::vector<UrlPattern> deny)
-    : allow_(std::move(allow)), deny_(std::move(deny)) {}
+    : allow_(std::move(allow)),
+      deny_(std::move(deny))
+{
+}
 
-UrlScope UrlScope::from_entries(const nlohmann::json& allow, const nlohmann::json& deny) {
+UrlScope UrlScope::from_entries(const nlohmann::json& allow, const nlohmann::json& deny)
+{
     return UrlScope(read_entries(allow), read_entries(deny));
 }
 
-bool UrlScope::allows(const ParsedUrl& url) const {
+bool UrlScope::allows(const ParsedUrl& url) const
+{
     const auto matches = [&url](const UrlPattern& pattern) { return pattern.matches(url); };
     return std::ranges::any_of(allow_, matches) && std::ranges::none_of(deny_, matches);
 }
 
-ParsedUrl UrlScope::check(std::string_view address) const {
+ParsedUrl UrlScope::check(std::string_view address) const
+{
     try {
         auto url = ParsedUrl::parse(address);
         if (allows(url)) {

@@ -14,7 +14,8 @@ namespace {
 // looping, and it is better reported than hidden.
 constexpr int max_names_per_second = 100;
 
-std::string utc_stamp() {
+std::string utc_stamp()
+{
     const std::time_t now = std::time(nullptr);
     std::tm parts{};
     ::gmtime_r(&now, &parts);
@@ -25,7 +26,8 @@ std::string utc_stamp() {
 
 } // namespace
 
-std::filesystem::path keep_damaged_file_aside(const std::filesystem::path& file) {
+std::filesystem::path keep_damaged_file_aside(const std::filesystem::path& file)
+{
     const std::string base = file.filename().string() + ".damaged-" + utc_stamp();
     for (int number = 1; number <= max_names_per_second; ++number) {
         auto target = file.parent_path() / (number == 1 ? base : base + "-" + std::to_string(number));
@@ -33,8 +35,7 @@ std::filesystem::path keep_damaged_file_aside(const std::filesystem::path& file)
             return target;
         }
     }
-    throw StoreError("cannot keep the damaged file " + file.string() + " aside: every name for " + base +
-                     " is taken");
+    throw StoreError("cannot keep the damaged file " + file.string() + " aside: every name for " + base + " is taken");
 }
 
 } // namespace till::framework::plugins::store

@@ -3,9 +3,14 @@
 namespace till::framework::plugins::store {
 
 DebouncedTask::DebouncedTask(std::chrono::milliseconds delay, std::function<void()> task)
-    : delay_(delay), task_(std::move(task)), thread_([this](const std::stop_token& stop) { run(stop); }) {}
+    : delay_(delay),
+      task_(std::move(task)),
+      thread_([this](const std::stop_token& stop) { run(stop); })
+{
+}
 
-DebouncedTask::~DebouncedTask() {
+DebouncedTask::~DebouncedTask()
+{
     thread_.request_stop();
     thread_.join();
     if (due_) {
@@ -13,7 +18,8 @@ DebouncedTask::~DebouncedTask() {
     }
 }
 
-void DebouncedTask::poke() {
+void DebouncedTask::poke()
+{
     {
         const std::scoped_lock lock(mutex_);
         due_ = Clock::now() + delay_;
@@ -21,7 +27,8 @@ void DebouncedTask::poke() {
     wake_.notify_all();
 }
 
-void DebouncedTask::run(const std::stop_token& stop) {
+void DebouncedTask::run(const std::stop_token& stop)
+{
     std::unique_lock lock(mutex_);
     while (!stop.stop_requested()) {
         if (!due_) {
@@ -30,7 +37,7 @@ void DebouncedTask::run(const std::stop_token& stop) {
         }
         const auto when = *due_;
         if (wake_.wait_until(lock, stop, when, [this, when] { return due_ != when; }) || stop.stop_requested()) {
-            continue;  // poked again, or going: the destructor runs what is due
+            continue; // poked again, or going: the destructor runs what is due
         }
         due_.reset();
         lock.unlock();

@@ -33,7 +33,7 @@ private:
     std::mutex mutex_;
     std::condition_variable_any wake_;
     std::optional<Clock::time_point> due_;
-    std::jthread thread_;  // last: it starts once the members above exist
+    std::jthread thread_; // last: it starts once the members above exist
 };
 
 } // namespace till::framework::plugins::store

@@ -20,13 +20,15 @@ namespace {
 constexpr mode_t private_file_mode = 0600;
 constexpr mode_t private_dir_mode = 0700;
 
-[[noreturn]] void fail(std::string_view action, const std::filesystem::path& path, int error) {
+[[noreturn]] void fail(std::string_view action, const std::filesystem::path& path, int error)
+{
     throw StoreError(std::string(action) + " " + path.string() + ": " + std::strerror(error));
 }
 
 // Running short of descriptors or memory is the process's fault and passes; any
 // other reason to fail a read lies with the file itself.
-[[noreturn]] void fail_reading(const std::filesystem::path& path, int error) {
+[[noreturn]] void fail_reading(const std::filesystem::path& path, int error)
+{
     const std::string text = "cannot read " + path.string() + ": " + std::strerror(error);
     if (error == EMFILE || error == ENFILE || error == ENOMEM || error == ENOBUFS) {
         throw StoreError(text);
@@ -34,7 +36,8 @@ constexpr mode_t private_dir_mode = 0700;
     throw DamagedFileError(text);
 }
 
-void write_all(int fd, std::string_view contents, const std::filesystem::path& path) {
+void write_all(int fd, std::string_view contents, const std::filesystem::path& path)
+{
     while (!contents.empty()) {
         const ssize_t written = ::write(fd, contents.data(), contents.size());
         if (written < 0) {
@@ -47,7 +50,8 @@ void write_all(int fd, std::string_view contents, const std::filesystem::path& p
     }
 }
 
-void sync_dir(const std::filesystem::path& dir) {
+void sync_dir(const std::filesystem::path& dir)
+{
     const handles::FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) {
         ::fsync(fd.get());
@@ -58,20 +62,22 @@ void sync_dir(const std::filesystem::path& dir) {
 std::string temporary_prefix(const std::filesystem::path& file) { return "." + file.filename().string() + "."; }
 constexpr std::size_t temporary_suffix_length = 6;
 
-bool is_temporary_name(std::string_view name, std::string_view prefix) {
+bool is_temporary_name(std::string_view name, std::string_view prefix)
+{
     // mkostemp fills in letters and digits only.
-    return name.size() == prefix.size() + temporary_suffix_length && name.starts_with(prefix) &&
-           std::ranges::all_of(name.substr(prefix.size()),
-                               [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    return name.size() == prefix.size() + temporary_suffix_length && name.starts_with(prefix)
+        && std::ranges::all_of(
+            name.substr(prefix.size()), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 // Creates the folder and any missing parents, each with mode 0700; those already
 // there are left as they are.
-void create_missing_dirs(const std::filesystem::path& dir) {
+void create_missing_dirs(const std::filesystem::path& dir)
+{
     if (dir.empty()) {
         return;
     }
-    struct stat info{};
+    struct stat info { };
     if (::stat(dir.c_str(), &info) == 0) {
         if (!S_ISDIR(info.st_mode)) {
             fail("cannot use", dir, ENOTDIR);
@@ -86,7 +92,8 @@ void create_missing_dirs(const std::filesystem::path& dir) {
 
 } // namespace
 
-std::optional<std::string> read_private_file(const std::filesystem::path& file) {
+std::optional<std::string> read_private_file(const std::filesystem::path& file)
+{
     // O_NONBLOCK: a FIFO put in the file's place must not hold the reader forever.
     const handles::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
@@ -95,7 +102,7 @@ std::optional<std::string> read_private_file(const std::filesystem::path& file) 
         }
         fail_reading(file, errno);
     }
-    struct stat info{};
+    struct stat info { };
     if (::fstat(fd.get(), &info) != 0) {
         fail_reading(file, errno);
     }
@@ -119,7 +126,8 @@ std::optional<std::string> read_private_file(const std::filesystem::path& file) 
     }
 }
 
-void replace_private_file(const std::filesystem::path& file, std::string_view contents) {
+void replace_private_file(const std::filesystem::path& file, std::string_view contents)
+{
     ensure_private_dir(file.parent_path());
     std::string temp_name = (file.parent_path() / (temporary_prefix(file) + "XXXXXX")).string();
     handles::FileDescriptor fd(::mkostemp(temp_name.data(), O_CLOEXEC));
@@ -148,7 +156,8 @@ void replace_private_file(const std::filesystem::path& file, std::string_view co
     sync_dir(file.parent_path());
 }
 
-void remove_leftover_temporaries(const std::filesystem::path& file) {
+void remove_leftover_temporaries(const std::filesystem::path& file)
+{
     // Best effort: a leftover that cannot be listed or removed costs disk space, not
     // data, and must not stop the store from loading.
     const auto prefix = temporary_prefix(file);
@@ -162,9 +171,11 @@ void remove_leftover_temporaries(const std::filesystem::path& file) {
     }
 }
 
-bool create_private_file(const std::filesystem::path& file, std::string_view contents) {
+bool create_private_file(const std::filesystem::path& file, std::string_view contents)
+{
     ensure_private_dir(file.parent_path());
-    handles::FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, private_file_mode));
+    handles::FileDescriptor fd(
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, private_file_mode));
     if (fd.get() < 0) {
         if (errno == EEXIST) {
             return false;
@@ -184,14 +195,15 @@ bool create_private_file(const std::filesystem::path& file, std::string_view con
     return true;
 }
 
-bool move_private_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+bool move_private_file(const std::filesystem::path& from, const std::filesystem::path& to)
+{
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno == EEXIST) {
             return false;
         }
         fail("cannot move " + from.string() + " to", to, errno);
     }
-    struct stat info{};
+    struct stat info { };
     if (::lstat(to.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
         // Whatever lay there is kept as it is, but for the user alone; a symbolic link
         // has no mode of its own and is left alone.
@@ -204,9 +216,10 @@ bool move_private_file(const std::filesystem::path& from, const std::filesystem:
     return true;
 }
 
-void ensure_private_dir(const std::filesystem::path& dir) {
+void ensure_private_dir(const std::filesystem::path& dir)
+{
     create_missing_dirs(dir);
-    struct stat info{};
+    struct stat info { };
     if (::stat(dir.c_str(), &info) != 0) {
         fail("cannot use the folder", dir, errno);
     }

@@ -10,7 +10,8 @@ namespace till::framework::plugins::store {
 
 static_assert(SecretKey::size == crypto_secretbox_KEYBYTES);
 
-SecretKey SecretKey::random() {
+SecretKey SecretKey::random()
+{
     if (sodium_init() < 0) {
         throw StoreError("the store cannot make a key: libsodium did not start");
     }
@@ -19,7 +20,8 @@ SecretKey SecretKey::random() {
     return key;
 }
 
-std::optional<SecretKey> SecretKey::from_bytes(std::span<const unsigned char> bytes) {
+std::optional<SecretKey> SecretKey::from_bytes(std::span<const unsigned char> bytes)
+{
     if (bytes.size() != size) {
         return std::nullopt;
     }

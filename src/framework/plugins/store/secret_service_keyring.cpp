@@ -20,17 +20,20 @@ using ValuePtr = handles::UniqueHandle<SecretValue*, &secret_value_unref>;
 class SecretServiceKeyring final : public SecretKeyring {
 public:
     explicit SecretServiceKeyring(std::string application_id)
-        : application_id_(std::move(application_id)), schema_name_(application_id_ + ".StoreKey"),
-          label_("Store key of " + application_id_) {
+        : application_id_(std::move(application_id)),
+          schema_name_(application_id_ + ".StoreKey"),
+          label_("Store key of " + application_id_)
+    {
         schema_.name = schema_name_.c_str();
         schema_.flags = SECRET_SCHEMA_NONE;
         schema_.attributes[0] = {application_attribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
     }
 
-    std::optional<SecretKey> find_key() override {
+    std::optional<SecretKey> find_key() override
+    {
         handles::GlibError error;
-        const ValuePtr value(secret_password_lookup_binary_sync(&schema_, nullptr, error.out(), application_attribute,
-                                                                application_id_.c_str(), nullptr));
+        const ValuePtr value(secret_password_lookup_binary_sync(
+            &schema_, nullptr, error.out(), application_attribute, application_id_.c_str(), nullptr));
         if (error || !value) {
             return std::nullopt;
         }
@@ -41,14 +44,14 @@ public:
         return SecretKey::from_bytes({reinterpret_cast<const unsigned char*>(bytes), length});
     }
 
-    bool keep_key(const SecretKey& key) override {
+    bool keep_key(const SecretKey& key) override
+    {
         const auto bytes = key.bytes();
-        const ValuePtr value(secret_value_new(reinterpret_cast<const gchar*>(bytes.data()),
-                                              static_cast<gssize>(bytes.size()), key_content_type));
+        const ValuePtr value(secret_value_new(
+            reinterpret_cast<const gchar*>(bytes.data()), static_cast<gssize>(bytes.size()), key_content_type));
         handles::GlibError error;
-        const gboolean kept =
-            secret_password_store_binary_sync(&schema_, SECRET_COLLECTION_DEFAULT, label_.c_str(), value.get(), nullptr,
-                                              error.out(), application_attribute, application_id_.c_str(), nullptr);
+        const gboolean kept = secret_password_store_binary_sync(&schema_, SECRET_COLLECTION_DEFAULT, label_.c_str(),
+            value.get(), nullptr, error.out(), application_attribute, application_id_.c_str(), nullptr);
         return kept != FALSE && !error;
     }
 
@@ -61,7 +64,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<SecretKeyring> make_secret_service_keyring(std::string application_id) {
+std::unique_ptr<SecretKeyring> make_secret_service_keyring(std::string application_id)
+{
     return std::make_unique<SecretServiceKeyring>(std::move(application_id));
 }
 

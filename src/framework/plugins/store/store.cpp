@@ -8,8 +8,11 @@
 namespace till::framework::plugins::store {
 
 Store::Store(std::filesystem::path file, StoreOptions options, std::shared_ptr<const TokenProtector> protector)
-    : file_(std::move(file)), options_(std::move(options)), protector_(std::move(protector)),
-      values_(first_read()) {
+    : file_(std::move(file)),
+      options_(std::move(options)),
+      protector_(std::move(protector)),
+      values_(first_read())
+{
     if (options_.auto_save) {
         auto_save_ = std::make_unique<DebouncedTask>(*options_.auto_save, [this] { save_in_background(); });
     }
@@ -17,13 +20,15 @@ Store::Store(std::filesystem::path file, StoreOptions options, std::shared_ptr<c
 
 Store::~Store() = default;
 
-nlohmann::json Store::first_read() const {
+nlohmann::json Store::first_read() const
+{
     // No writer of this store runs yet: any temporary file beside it is a crash's.
     remove_leftover_temporaries(file_);
     return read_file().value_or(options_.defaults);
 }
 
-std::optional<nlohmann::json> Store::read_file() const {
+std::optional<nlohmann::json> Store::read_file() const
+{
     auto values = options_.defaults;
     try {
         if (auto stored = read_store_file(file_, *protector_)) {
@@ -38,13 +43,15 @@ std::optional<nlohmann::json> Store::read_file() const {
     return values;
 }
 
-void Store::changed() {
+void Store::changed()
+{
     if (auto_save_) {
         auto_save_->poke();
     }
 }
 
-void Store::set(std::string key, nlohmann::json value) {
+void Store::set(std::string key, nlohmann::json value)
+{
     {
         const std::scoped_lock lock(values_mutex_);
         values_[std::move(key)] = std::move(value);
@@ -52,7 +59,8 @@ void Store::set(std::string key, nlohmann::json value) {
     changed();
 }
 
-std::optional<nlohmann::json> Store::get(std::string_view key) const {
+std::optional<nlohmann::json> Store::get(std::string_view key) const
+{
     const std::scoped_lock lock(values_mutex_);
     const auto found = values_.find(key);
     if (found == values_.end()) {
@@ -61,12 +69,14 @@ std::optional<nlohmann::json> Store::get(std::string_view key) const {
     return *found;
 }
 
-bool Store::has(std::string_view key) const {
+bool Store::has(std::string_view key) const
+{
     const std::scoped_lock lock(values_mutex_);
     return values_.contains(key);
 }
 
-bool Store::erase(std::string_view key) {
+bool Store::erase(std::string_view key)
+{
     bool erased = false;
     {
         const std::scoped_lock lock(values_mutex_);
@@ -81,7 +91,8 @@ bool Store::erase(std::string_view key) {
     return erased;
 }
 
-void Store::clear() {
+void Store::clear()
+{
     {
         const std::scoped_lock lock(values_mutex_);
         values_ = nlohmann::json::object();
@@ -89,7 +100,8 @@ void Store::clear() {
     changed();
 }
 
-void Store::reset() {
+void Store::reset()
+{
     {
         const std::scoped_lock lock(values_mutex_);
         values_ = options_.defaults;
@@ -97,7 +109,8 @@ void Store::reset() {
     changed();
 }
 
-std::vector<std::string> Store::keys() const {
+std::vector<std::string> Store::keys() const
+{
     const std::scoped_lock lock(values_mutex_);
     std::vector<std::string> result;
     for (const auto& [key, value] : values_.items()) {
@@ -106,12 +119,14 @@ std::vector<std::string> Store::keys() const {
     return result;
 }
 
-std::vector<nlohmann::json> Store::values() const {
+std::vector<nlohmann::json> Store::values() const
+{
     const std::scoped_lock lock(values_mutex_);
     return {values_.begin(), values_.end()};
 }
 
-std::vector<std::pair<std::string, nlohmann::json>> Store::entries() const {
+std::vector<std::pair<std::string, nlohmann::json>> Store::entries() const
+{
     const std::scoped_lock lock(values_mutex_);
     std::vector<std::pair<std::string, nlohmann::json>> result;
     for (const auto& [key, value] : values_.items()) {
@@ -120,12 +135,14 @@ std::vector<std::pair<std::string, nlohmann::json>> Store::entries() const {
     return result;
 }
 
-std::size_t Store::length() const {
+std::size_t Store::length() const
+{
     const std::scoped_lock lock(values_mutex_);
     return values_.size();
 }
 
-void Store::reload() {
+void Store::reload()
+{
     {
         const std::scoped_lock file_lock(file_mutex_);
         if (auto fresh = read_file()) {
@@ -134,10 +151,11 @@ void Store::reload() {
             return;
         }
     }
-    changed();  // the values in memory are the last good ones: they take the file's place
+    changed(); // the values in memory are the last good ones: they take the file's place
 }
 
-void Store::save() {
+void Store::save()
+{
     const std::scoped_lock file_lock(file_mutex_);
     nlohmann::json snapshot;
     {
@@ -147,7 +165,8 @@ void Store::save() {
     write_store_file(file_, snapshot, *protector_);
 }
 
-void Store::save_in_background() noexcept {
+void Store::save_in_background() noexcept
+{
     try {
         save();
     } catch (...) {

@@ -36,9 +36,9 @@ public:
     void set(std::string key, nlohmann::json value);
     std::optional<nlohmann::json> get(std::string_view key) const;
     bool has(std::string_view key) const;
-    bool erase(std::string_view key);  // false when the key was not there
+    bool erase(std::string_view key); // false when the key was not there
     void clear();
-    void reset();  // back to the defaults
+    void reset(); // back to the defaults
     std::vector<std::string> keys() const;
     std::vector<nlohmann::json> values() const;
     std::vector<std::pair<std::string, nlohmann::json>> entries() const;
@@ -67,8 +67,8 @@ private:
     const std::shared_ptr<const TokenProtector> protector_;
     mutable std::mutex values_mutex_;
     nlohmann::json values_;
-    std::mutex file_mutex_;  // one writer at a time, each with the newest values
-    std::unique_ptr<DebouncedTask> auto_save_;  // last: goes first, saving what is due
+    std::mutex file_mutex_;                    // one writer at a time, each with the newest values
+    std::unique_ptr<DebouncedTask> auto_save_; // last: goes first, saving what is due
 };
 
 } // namespace till::framework::plugins::store

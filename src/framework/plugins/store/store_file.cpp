@@ -13,13 +13,15 @@ namespace {
 
 constexpr std::array<std::string_view, 1> protected_keys{"access_token"};
 
-DamagedFileError damaged(const std::filesystem::path& file, std::string_view why) {
+DamagedFileError damaged(const std::filesystem::path& file, std::string_view why)
+{
     return DamagedFileError("the store file " + file.string() + " is damaged: " + std::string(why));
 }
 
 } // namespace
 
-std::optional<nlohmann::json> read_store_file(const std::filesystem::path& file, const TokenProtector& protector) {
+std::optional<nlohmann::json> read_store_file(const std::filesystem::path& file, const TokenProtector& protector)
+{
     const auto text = read_private_file(file);
     if (!text) {
         return std::nullopt;
@@ -48,8 +50,8 @@ std::optional<nlohmann::json> read_store_file(const std::filesystem::path& file,
     return values;
 }
 
-void write_store_file(const std::filesystem::path& file, const nlohmann::json& values,
-                      const TokenProtector& protector) {
+void write_store_file(const std::filesystem::path& file, const nlohmann::json& values, const TokenProtector& protector)
+{
     auto stored = values;
     for (const auto key : protected_keys) {
         if (const auto found = stored.find(key); found != stored.end()) {

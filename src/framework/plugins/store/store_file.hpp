@@ -19,7 +19,6 @@ namespace till::framework::plugins::store {
 std::optional<nlohmann::json> read_store_file(const std::filesystem::path& file, const TokenProtector& protector);
 
 // Replaces the file as a whole (see replace_private_file).
-void write_store_file(const std::filesystem::path& file, const nlohmann::json& values,
-                      const TokenProtector& protector);
+void write_store_file(const std::filesystem::path& file, const nlohmann::json& values, const TokenProtector& protector);
 
 } // namespace till::framework::plugins::store

@@ -13,27 +13,34 @@
 namespace till::framework::plugins::store {
 namespace {
 
-std::span<const unsigned char> as_bytes(std::string_view text) {
+std::span<const unsigned char> as_bytes(std::string_view text)
+{
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
 
-std::string_view as_text(std::span<const unsigned char> bytes) {
+std::string_view as_text(std::span<const unsigned char> bytes)
+{
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 } // namespace
 
 StoreKeyKeeper::StoreKeyKeeper(std::filesystem::path key_file, std::unique_ptr<SecretKeyring> keyring)
-    : key_file_(std::move(key_file)), keyring_(std::move(keyring)) {}
+    : key_file_(std::move(key_file)),
+      keyring_(std::move(keyring))
+{
+}
 
-std::optional<SecretKey> StoreKeyKeeper::keyring_key() {
+std::optional<SecretKey> StoreKeyKeeper::keyring_key()
+{
     if (!keyring_key_) {
         keyring_key_ = keyring_->find_key();
     }
     return keyring_key_;
 }
 
-std::optional<SecretKey> StoreKeyKeeper::file_key() {
+std::optional<SecretKey> StoreKeyKeeper::file_key()
+{
     if (file_key_) {
         return file_key_;
     }
@@ -55,7 +62,8 @@ std::optional<SecretKey> StoreKeyKeeper::file_key() {
     return file_key_;
 }
 
-SecretKey StoreKeyKeeper::new_key() {
+SecretKey StoreKeyKeeper::new_key()
+{
     const auto fresh = SecretKey::random();
     if (keyring_->keep_key(fresh)) {
         // What the keyring holds counts, should another run have kept its key as well.
@@ -75,7 +83,8 @@ SecretKey StoreKeyKeeper::new_key() {
     throw StoreError("the store key file " + key_file_.string() + " cannot be made");
 }
 
-SecretKey StoreKeyKeeper::sealing_key() {
+SecretKey StoreKeyKeeper::sealing_key()
+{
     const std::scoped_lock lock(mutex_);
     if (!sealing_key_) {
         if (auto kept = keyring_key()) {
@@ -89,7 +98,8 @@ SecretKey StoreKeyKeeper::sealing_key() {
     return *sealing_key_;
 }
 
-std::vector<SecretKey> StoreKeyKeeper::opening_keys() {
+std::vector<SecretKey> StoreKeyKeeper::opening_keys()
+{
     const std::scoped_lock lock(mutex_);
     std::vector<SecretKey> keys;
     for (const auto& key : {keyring_key(), file_key()}) {

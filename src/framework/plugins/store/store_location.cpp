@@ -9,7 +9,8 @@
 namespace till::framework::plugins::store {
 namespace {
 
-std::filesystem::path absolute_from_env(const char* name) {
+std::filesystem::path absolute_from_env(const char* name)
+{
     const char* value = std::getenv(name);
     if (value == nullptr) {
         return {};
@@ -18,13 +19,15 @@ std::filesystem::path absolute_from_env(const char* name) {
     return path.is_absolute() ? path : std::filesystem::path{};
 }
 
-StoreError refused(std::string_view path, std::string_view why) {
+StoreError refused(std::string_view path, std::string_view why)
+{
     return StoreError("store path not allowed: \"" + std::string(path) + "\" " + std::string(why));
 }
 
 } // namespace
 
-std::filesystem::path app_data_dir(std::string_view identifier) {
+std::filesystem::path app_data_dir(std::string_view identifier)
+{
     if (auto xdg = absolute_from_env("XDG_DATA_HOME"); !xdg.empty()) {
         return xdg / identifier;
     }
@@ -34,7 +37,8 @@ std::filesystem::path app_data_dir(std::string_view identifier) {
     throw StoreError("the application's data folder is unknown: neither XDG_DATA_HOME nor HOME is set");
 }
 
-std::filesystem::path store_relative_path(std::string_view path) {
+std::filesystem::path store_relative_path(std::string_view path)
+{
     if (path.empty()) {
         throw refused(path, "(it is empty)");
     }

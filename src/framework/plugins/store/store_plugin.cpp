@@ -24,9 +24,10 @@ public:
     {
         // Files are read and written off the main thread; the registry serialises
         // what it must.
-        answer_on_pool(std::move(call.request.reply), [registry = registry_, command = std::move(call.command), args = std::move(call.request.args)] {
-            return run_store_command(*registry, command, args);
-        });
+        answer_on_pool(std::move(call.request.reply),
+            [registry = registry_, command = std::move(call.command), args = std::move(call.request.args)] {
+                return run_store_command(*registry, command, args);
+            });
     }
 
 private:

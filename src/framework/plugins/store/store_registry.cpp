@@ -10,11 +10,14 @@ namespace till::framework::plugins::store {
 
 StoreRegistry::StoreRegistry(std::filesystem::path data_dir, std::unique_ptr<SecretKeyring> keyring)
     : data_dir_(std::move(data_dir)),
-      protector_(std::make_shared<TokenProtector>(data_dir_ / store_key_file_name, std::move(keyring))) {}
+      protector_(std::make_shared<TokenProtector>(data_dir_ / store_key_file_name, std::move(keyring)))
+{
+}
 
 StoreRegistry::~StoreRegistry() = default;
 
-ResourceId StoreRegistry::load(std::string_view path, StoreOptions options) {
+ResourceId StoreRegistry::load(std::string_view path, StoreOptions options)
+{
     auto relative = store_relative_path(path);
     const std::scoped_lock lock(mutex_);
     if (const auto found = ids_by_path_.find(relative); found != ids_by_path_.end()) {
@@ -28,7 +31,8 @@ ResourceId StoreRegistry::load(std::string_view path, StoreOptions options) {
     return id;
 }
 
-std::optional<ResourceId> StoreRegistry::find(std::string_view path) const {
+std::optional<ResourceId> StoreRegistry::find(std::string_view path) const
+{
     const auto relative = store_relative_path(path);
     const std::scoped_lock lock(mutex_);
     if (const auto found = ids_by_path_.find(relative); found != ids_by_path_.end()) {
@@ -37,7 +41,8 @@ std::optional<ResourceId> StoreRegistry::find(std::string_view path) const {
     return std::nullopt;
 }
 
-std::shared_ptr<Store> StoreRegistry::store(ResourceId id) const {
+std::shared_ptr<Store> StoreRegistry::store(ResourceId id) const
+{
     const std::scoped_lock lock(mutex_);
     const auto found = stores_.find(id);
     if (found == stores_.end()) {

@@ -139,8 +139,9 @@ HttpsResponse HttpsClient::get(const std::string& address, const HttpsRequest& r
     std::string current = address;
     for (int redirects = 0;; ++redirects) {
         if (!is_https_address(current))
-            throw UpdaterError(redirects == 0 ? "the address of " + request.what + " must use https: " + current
-                                              : request.what + " was redirected to an address that does not use https: " + current);
+            throw UpdaterError(redirects == 0
+                    ? "the address of " + request.what + " must use https: " + current
+                    : request.what + " was redirected to an address that does not use https: " + current);
         transfer.body.clear();
         error_text[0] = '\0';
         curl_easy_setopt(handle, CURLOPT_URL, current.c_str());
@@ -148,10 +149,11 @@ HttpsResponse HttpsClient::get(const std::string& address, const HttpsRequest& r
         if (transfer.failure)
             std::rethrow_exception(transfer.failure);
         if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED)
-            throw UpdaterError(request.what + " is larger than the limit of " + std::to_string(request.max_body_bytes) + " bytes");
+            throw UpdaterError(
+                request.what + " is larger than the limit of " + std::to_string(request.max_body_bytes) + " bytes");
         if (result != CURLE_OK)
             throw UpdaterError("could not fetch " + request.what + " from " + current + ": "
-                               + (error_text[0] != '\0' ? error_text : curl_easy_strerror(result)));
+                + (error_text[0] != '\0' ? error_text : curl_easy_strerror(result)));
 
         long status = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
@@ -160,7 +162,8 @@ HttpsResponse HttpsClient::get(const std::string& address, const HttpsRequest& r
         if (!is_redirect(status) || location == nullptr)
             return {status, std::move(transfer.body)};
         if (redirects == max_redirects)
-            throw UpdaterError("could not fetch " + request.what + " from " + address + ": more than " + std::to_string(max_redirects) + " redirects");
+            throw UpdaterError("could not fetch " + request.what + " from " + address + ": more than "
+                + std::to_string(max_redirects) + " redirects");
         current = location;
     }
 }

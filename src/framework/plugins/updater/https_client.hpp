@@ -17,8 +17,8 @@ namespace till::framework::plugins::updater {
 using ChunkCallback = std::function<void(std::size_t chunk_length, std::optional<std::uint64_t> content_length)>;
 
 struct HttpsRequest {
-    std::string what;              // names the resource in error texts: "the update feed"
-    std::uint64_t max_body_bytes;  // larger answers are refused, announced ones before their body
+    std::string what;                   // names the resource in error texts: "the update feed"
+    std::uint64_t max_body_bytes;       // larger answers are refused, announced ones before their body
     std::chrono::seconds time_limit{0}; // for the whole exchange; zero for none
     ChunkCallback on_chunk;
 };

@@ -38,7 +38,8 @@ std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text)
     std::size_t length = 0;
     const char* end = nullptr;
     if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr, &length, &end,
-                          sodium_base64_VARIANT_ORIGINAL) != 0
+            sodium_base64_VARIANT_ORIGINAL)
+            != 0
         || end != text.data() + text.size())
         return std::nullopt;
     bytes.resize(length);
@@ -84,7 +85,8 @@ SignatureFile read_signature_file(std::string_view signature_base64)
         throw malformed;
     const auto signature_line = decode_base64(lines[1]);
     const auto global_line = decode_base64(lines[3]);
-    if (!signature_line || signature_line->size() != signature_line_size || !global_line || global_line->size() != crypto_sign_BYTES)
+    if (!signature_line || signature_line->size() != signature_line_size || !global_line
+        || global_line->size() != crypto_sign_BYTES)
         throw malformed;
 
     SignatureFile signature;
@@ -132,21 +134,20 @@ std::string MinisignKey::key_id_text(const KeyId& id)
     return hex;
 }
 
-std::string MinisignKey::key_id_text() const
-{
-    return key_id_text(key_id_);
-}
+std::string MinisignKey::key_id_text() const { return key_id_text(key_id_); }
 
 std::string MinisignKey::verify(std::span<const std::uint8_t> data, std::string_view signature_base64) const
 {
     ensure_sodium();
     const auto signature = read_signature_file(signature_base64);
     if (signature.algorithm == legacy_algorithm)
-        throw UpdaterError("the update signature uses the legacy non-prehashed algorithm \"Ed\"; only prehashed \"ED\" signatures are accepted");
+        throw UpdaterError("the update signature uses the legacy non-prehashed algorithm \"Ed\"; only prehashed \"ED\" "
+                           "signatures are accepted");
     if (signature.algorithm != prehashed_algorithm)
         throw UpdaterError("the update signature uses an unknown algorithm");
     if (signature.key_id != key_id_)
-        throw UpdaterError("the update was signed with key " + key_id_text(signature.key_id) + ", not with the configured key " + key_id_text());
+        throw UpdaterError("the update was signed with key " + key_id_text(signature.key_id)
+            + ", not with the configured key " + key_id_text());
 
     std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
     crypto_generichash(digest.data(), digest.size(), data.data(), data.size(), nullptr, 0);
@@ -155,7 +156,9 @@ std::string MinisignKey::verify(std::span<const std::uint8_t> data, std::string_
 
     std::vector<std::uint8_t> signed_comment(signature.signature.begin(), signature.signature.end());
     signed_comment.insert(signed_comment.end(), signature.trusted_comment.begin(), signature.trusted_comment.end());
-    if (crypto_sign_verify_detached(signature.global_signature.data(), signed_comment.data(), signed_comment.size(), public_key_.data()) != 0)
+    if (crypto_sign_verify_detached(
+            signature.global_signature.data(), signed_comment.data(), signed_comment.size(), public_key_.data())
+        != 0)
         throw UpdaterError("the trusted comment of the update signature does not verify");
     return signature.trusted_comment;
 }

@@ -22,10 +22,7 @@ namespace {
 
 constexpr const char* installer_file_name = "installer";
 
-std::string system_message(int error)
-{
-    return std::generic_category().message(error);
-}
+std::string system_message(int error) { return std::generic_category().message(error); }
 
 // Removes the staging folder unless the installer was started from it.
 class StagingFolder {
@@ -34,7 +31,8 @@ public:
     {
         auto pattern = (root / "till-update-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
-            throw UpdaterError("could not create a private folder for the installer in " + root.string() + ": " + system_message(errno));
+            throw UpdaterError("could not create a private folder for the installer in " + root.string() + ": "
+                + system_message(errno));
         path_ = pattern;
     }
     StagingFolder(const StagingFolder&) = delete;
@@ -60,7 +58,8 @@ void write_installer(const std::filesystem::path& file, std::span<const std::uin
     const auto failed = [&file](int error) {
         return UpdaterError("could not write the installer to " + file.string() + ": " + system_message(error));
     };
-    handles::FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    handles::FileDescriptor fd(
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (fd.get() < 0)
         throw failed(errno);
     for (auto rest = installer; !rest.empty();) {
@@ -102,8 +101,12 @@ public:
         sigemptyset(&none);
         sigfillset(&all);
         int result = 0;
-        const auto step = [&result](int r) { if (result == 0) result = r; };
-        step(::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+        const auto step = [&result](int r) {
+            if (result == 0)
+                result = r;
+        };
+        step(::posix_spawnattr_setflags(
+            &attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
         step(::posix_spawnattr_setsigmask(&attributes_, &none));
         step(::posix_spawnattr_setsigdefault(&attributes_, &all));
         step(::posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0));

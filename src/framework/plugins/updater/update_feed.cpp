@@ -6,10 +6,7 @@ namespace till::framework::plugins::updater {
 
 namespace {
 
-[[noreturn]] void malformed(const std::string& why)
-{
-    throw UpdaterError("the update feed is malformed: " + why);
-}
+[[noreturn]] void malformed(const std::string& why) { throw UpdaterError("the update feed is malformed: " + why); }
 
 const std::string& required_text(const nlohmann::json& object, const std::string& key, const std::string& where)
 {
@@ -55,10 +52,12 @@ UpdateFeed parse_update_feed(std::string_view body)
         const auto where = "platform \"" + name + "\": ";
         if (!entry.is_object())
             malformed(where + "it must be an object");
-        packages.emplace(name, FeedPackage{required_text(entry, "url", where), required_text(entry, "signature", where)});
+        packages.emplace(
+            name, FeedPackage{required_text(entry, "url", where), required_text(entry, "signature", where)});
     }
 
-    return {std::move(version), optional_text(raw, "date"), optional_text(raw, "notes"), std::move(packages), std::move(raw)};
+    return {std::move(version), optional_text(raw, "date"), optional_text(raw, "notes"), std::move(packages),
+        std::move(raw)};
 }
 
 } // namespace till::framework::plugins::updater

@@ -32,7 +32,8 @@ SemanticVersion running_version(std::string_view text)
 
 } // namespace
 
-Updater::Updater(UpdaterSettings settings, std::string_view product_name, std::string_view current_version, UpdaterOptions options)
+Updater::Updater(
+    UpdaterSettings settings, std::string_view product_name, std::string_view current_version, UpdaterOptions options)
     : settings_(std::move(settings)),
       product_name_(product_name),
       current_version_(running_version(current_version)),
@@ -42,20 +43,11 @@ Updater::Updater(UpdaterSettings settings, std::string_view product_name, std::s
 }
 
 // The build names the platform it compiles for.
-std::string_view Updater::target()
-{
-    return TILL_UPDATER_TARGET;
-}
+std::string_view Updater::target() { return TILL_UPDATER_TARGET; }
 
-std::string_view Updater::arch()
-{
-    return TILL_UPDATER_ARCH;
-}
+std::string_view Updater::arch() { return TILL_UPDATER_ARCH; }
 
-std::string Updater::this_platform()
-{
-    return std::string(target()) + "-" + std::string(arch());
-}
+std::string Updater::this_platform() { return std::string(target()) + "-" + std::string(arch()); }
 
 std::optional<Update> Updater::check() const
 {
@@ -94,13 +86,14 @@ std::optional<Update> Updater::check_endpoint(const std::string& address) const
     if (package == feed.platforms.end())
         throw UpdaterError("the update feed offers version " + feed.version.text() + " but no package for " + platform);
     return Update{current_version_.text(), feed.version.text(), std::move(feed.date), std::move(feed.notes), platform,
-                  package->second.url,     package->second.signature, std::move(feed.raw)};
+        package->second.url, package->second.signature, std::move(feed.raw)};
 }
 
 VerifiedPackage Updater::download(const Update& update, const ChunkCallback& on_chunk) const
 {
     const std::string what = "the update package";
-    auto response = client_.get(update.download_url, {what, options_.max_package_bytes, std::chrono::seconds{0}, on_chunk});
+    auto response
+        = client_.get(update.download_url, {what, options_.max_package_bytes, std::chrono::seconds{0}, on_chunk});
     if (response.status != 200)
         throw UpdaterError(status_failure(what, update.download_url, response.status));
     const auto trusted_comment = settings_.public_key.verify(response.body, update.signature);

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/plugins/updater/https_client.hpp"
-#include "framework/semantic_version.hpp"
 #include "framework/plugins/updater/updater_settings.hpp"
+#include "framework/semantic_version.hpp"
 
 namespace till::framework::plugins::updater {
 
@@ -32,10 +32,10 @@ struct Update {
     std::string version;
     std::optional<std::string> date;
     std::optional<std::string> notes;
-    std::string platform;     // "<target>-<arch>", the feed's key of the package
+    std::string platform; // "<target>-<arch>", the feed's key of the package
     std::string download_url;
-    std::string signature;    // standard base64 of the package's minisign signature file
-    nlohmann::json raw_json;  // the whole feed as it came
+    std::string signature;   // standard base64 of the package's minisign signature file
+    nlohmann::json raw_json; // the whole feed as it came
 };
 
 // A downloaded package whose signature verified against the configured key; only
@@ -47,7 +47,11 @@ public:
 
 private:
     friend class Updater;
-    VerifiedPackage(std::vector<std::uint8_t> bytes, std::string version) : bytes_(std::move(bytes)), version_(std::move(version)) {}
+    VerifiedPackage(std::vector<std::uint8_t> bytes, std::string version)
+        : bytes_(std::move(bytes)),
+          version_(std::move(version))
+    {
+    }
 
     std::vector<std::uint8_t> bytes_;
     std::string version_;
@@ -60,7 +64,8 @@ public:
     // `product_name` is what a package's signature must name as its product. Throws
     // UpdaterError when the running version is not a semantic version or the extra CA
     // file cannot be read.
-    Updater(UpdaterSettings settings, std::string_view product_name, std::string_view current_version, UpdaterOptions options = {});
+    Updater(UpdaterSettings settings, std::string_view product_name, std::string_view current_version,
+        UpdaterOptions options = {});
 
     // The values of the endpoint placeholders "{{target}}" and "{{arch}}".
     static std::string_view target();

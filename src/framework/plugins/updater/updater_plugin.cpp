@@ -16,12 +16,9 @@ namespace {
 
 nlohmann::json describe(int rid, const Update& update)
 {
-    return {{"rid", rid},
-            {"currentVersion", update.current_version},
-            {"version", update.version},
-            {"date", update.date ? nlohmann::json(*update.date) : nlohmann::json(nullptr)},
-            {"body", update.notes ? nlohmann::json(*update.notes) : nlohmann::json(nullptr)},
-            {"rawJson", update.raw_json}};
+    return {{"rid", rid}, {"currentVersion", update.current_version}, {"version", update.version},
+        {"date", update.date ? nlohmann::json(*update.date) : nlohmann::json(nullptr)},
+        {"body", update.notes ? nlohmann::json(*update.notes) : nlohmann::json(nullptr)}, {"rawJson", update.raw_json}};
 }
 
 // What page script holds between its calls: offered updates and verified packages.
@@ -78,7 +75,7 @@ public:
             options.extra_ca_file = ca;
         const auto& config = app.context().config;
         updater_ = std::make_shared<Updater>(UpdaterSettings::from_json(section->second), config.product_name,
-                                             config.version.text(), std::move(options));
+            config.version.text(), std::move(options));
         app_.emplace(std::move(app));
     }
 
@@ -106,30 +103,34 @@ public:
         if (!download && !install)
             return request.reply.reject("command " + call.command + " not found");
 
-        answer_on_pool(std::move(request.reply), [=, updater = updater_, offers = offers_, rid = static_cast<int>(*rid)]() -> nlohmann::json {
-            if (download) {
-                progress({{"event", "Started"}, {"data", {{"contentLength", nullptr}}}});
-                auto package = std::make_shared<VerifiedPackage>(updater->download(offers->update(rid), [&](std::size_t chunk, std::optional<std::uint64_t>) {
-                    progress({{"event", "Progress"}, {"data", {{"chunkLength", chunk}}}});
-                }));
-                progress({{"event", "Finished"}});
-                offers->keep(rid, std::move(package));
-            }
-            if (install) {
-                updater->install(*offers->package(rid));
-                // The installer runs on its own; this program makes way for it.
-                app.exit(0);
-            }
-            return nullptr;
-        });
+        answer_on_pool(std::move(request.reply),
+            [=, updater = updater_, offers = offers_, rid = static_cast<int>(*rid)]() -> nlohmann::json {
+                if (download) {
+                    progress({{"event", "Started"}, {"data", {{"contentLength", nullptr}}}});
+                    auto package = std::make_shared<VerifiedPackage>(
+                        updater->download(offers->update(rid), [&](std::size_t chunk, std::optional<std::uint64_t>) {
+                            progress({{"event", "Progress"}, {"data", {{"chunkLength", chunk}}}});
+                        }));
+                    progress({{"event", "Finished"}});
+                    offers->keep(rid, std::move(package));
+                }
+                if (install) {
+                    updater->install(*offers->package(rid));
+                    // The installer runs on its own; this program makes way for it.
+                    app.exit(0);
+                }
+                return nullptr;
+            });
     }
 
 private:
-    std::function<void(const nlohmann::json&)> progress_callback(const std::string& label, std::optional<std::int64_t> callback) const
+    std::function<void(const nlohmann::json&)> progress_callback(
+        const std::string& label, std::optional<std::int64_t> callback) const
     {
         if (!callback)
             return [](const nlohmann::json&) {};
-        return [app = *app_, target = app_->page_callback(label, static_cast<int>(*callback))](const nlohmann::json& event) {
+        return [app = *app_, target = app_->page_callback(label, static_cast<int>(*callback))](
+                   const nlohmann::json& event) {
             // Page script is reached from the main thread only.
             dispatch_to_main([app, target, event] { app.call_back(target, event); });
         };

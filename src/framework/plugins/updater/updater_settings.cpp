@@ -32,7 +32,8 @@ UpdaterSettings UpdaterSettings::from_json(const nlohmann::json& section)
         unreadable("\"pubkey\" must be a text");
 
     try {
-        return {endpoints->get<std::vector<std::string>>(), MinisignKey::from_base64_key_file(pubkey->get_ref<const std::string&>())};
+        return {endpoints->get<std::vector<std::string>>(),
+            MinisignKey::from_base64_key_file(pubkey->get_ref<const std::string&>())};
     } catch (const UpdaterError& error) {
         unreadable(error.what());
     }

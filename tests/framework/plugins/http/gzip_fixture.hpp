@@ -10,7 +10,8 @@
 namespace till::framework::plugins::http::testing {
 
 // One gzip stream of the text, as the front end's CompressionStream makes it.
-inline std::vector<std::uint8_t> gzip(std::string_view text) {
+inline std::vector<std::uint8_t> gzip(std::string_view text)
+{
     z_stream stream{};
     constexpr int gzip_window = 15 + 16;
     if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip_window, 8, Z_DEFAULT_STRATEGY) != Z_OK) {

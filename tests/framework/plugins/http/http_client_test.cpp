@@ -20,12 +20,14 @@ namespace {
 
 using testing::LoopbackServer;
 
-std::string header(const httplib::Headers& headers, const std::string& name) {
+std::string header(const httplib::Headers& headers, const std::string& name)
+{
     const auto found = headers.find(name);
     return found == headers.end() ? std::string("<none>") : found->second;
 }
 
-std::string header(const HeaderList& headers, std::string_view name) {
+std::string header(const HeaderList& headers, std::string_view name)
+{
     for (const auto& [key, value] : headers) {
         if (key == name) {
             return value;
@@ -38,9 +40,10 @@ class HttpClientTest : public ::testing::Test {
 protected:
     FetchResponse send(FetchRequest request) { return client.send(client.fetch(std::move(request), scope)); }
 
-    FetchRequest request(std::string method, const std::string& path) {
-        return FetchRequest{.method = std::move(method), .url = server.url(path), .headers = {}, .body = {},
-                            .connect_timeout = {}};
+    FetchRequest request(std::string method, const std::string& path)
+    {
+        return FetchRequest{
+            .method = std::move(method), .url = server.url(path), .headers = {}, .body = {}, .connect_timeout = {}};
     }
 
     LoopbackServer server;
@@ -48,9 +51,10 @@ protected:
     HttpClient client;
 };
 
-class Methods : public HttpClientTest, public ::testing::WithParamInterface<const char*> {};
+class Methods : public HttpClientTest, public ::testing::WithParamInterface<const char*> { };
 
-TEST_P(Methods, ReachTheServerAsGiven) {
+TEST_P(Methods, ReachTheServerAsGiven)
+{
     auto asked = request(GetParam(), "/echo");
     const auto response = send(std::move(asked));
     EXPECT_EQ(response.status, 200);
@@ -66,7 +70,8 @@ TEST_P(Methods, ReachTheServerAsGiven) {
 
 INSTANTIATE_TEST_SUITE_P(Http, Methods, ::testing::Values("GET", "HEAD", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"));
 
-TEST_F(HttpClientTest, SendsHeadersAsGivenAndNoneOfItsOwnChoosing) {
+TEST_F(HttpClientTest, SendsHeadersAsGivenAndNoneOfItsOwnChoosing)
+{
     auto asked = request("POST", "/echo");
     asked.headers = {{"Authorization", "Bearer abc.def"}, {"Accept", "application/json"}};
     // Large enough that libcurl would ask the server for a 100-continue first.
@@ -85,7 +90,8 @@ TEST_F(HttpClientTest, SendsHeadersAsGivenAndNoneOfItsOwnChoosing) {
     EXPECT_EQ(header(response.headers, "Content-Type"), "text/plain");
 }
 
-TEST_F(HttpClientTest, PassesGzipBodiesThroughUnchanged) {
+TEST_F(HttpClientTest, PassesGzipBodiesThroughUnchanged)
+{
     for (const std::string json : {R"({"bets":[{"nums":[1,2,80],"money":1000}]})", "{}"}) {
         const auto compressed = testing::gzip(json);
         auto asked = request("PUT", "/echo");
@@ -96,11 +102,12 @@ TEST_F(HttpClientTest, PassesGzipBodiesThroughUnchanged) {
         EXPECT_EQ(header(seen.headers, "Content-Encoding"), "gzip");
         EXPECT_EQ(header(seen.headers, "Content-Length"), std::to_string(compressed.size()));
         EXPECT_EQ(header(seen.headers, "Content-Type"), "application/json");
-        EXPECT_EQ(seen.body, json);  // the server's own gunzip of what arrived
+        EXPECT_EQ(seen.body, json); // the server's own gunzip of what arrived
     }
 }
 
-TEST_F(HttpClientTest, BodyMethodsWithoutDataSendAnEmptyBody) {
+TEST_F(HttpClientTest, BodyMethodsWithoutDataSendAnEmptyBody)
+{
     send(request("POST", "/echo"));
     EXPECT_EQ(header(server.seen().back().headers, "Content-Length"), "0");
 }
@@ -110,9 +117,10 @@ struct StatusCase {
     const char* text;
 };
 
-class Statuses : public HttpClientTest, public ::testing::WithParamInterface<StatusCase> {};
+class Statuses : public HttpClientTest, public ::testing::WithParamInterface<StatusCase> { };
 
-TEST_P(Statuses, ComeWithTheirTexts) {
+TEST_P(Statuses, ComeWithTheirTexts)
+{
     const auto response = send(request("GET", "/status/" + std::to_string(GetParam().status)));
     EXPECT_EQ(response.status, GetParam().status);
     EXPECT_EQ(response.status_text, GetParam().text);
@@ -120,12 +128,12 @@ TEST_P(Statuses, ComeWithTheirTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Http, Statuses,
-                         ::testing::Values(StatusCase{200, "OK"}, StatusCase{201, "Created"},
-                                           StatusCase{204, "No Content"}, StatusCase{400, "Bad Request"},
-                                           StatusCase{401, "Unauthorized"}, StatusCase{403, "Forbidden"},
-                                           StatusCase{404, "Not Found"}, StatusCase{500, "Internal Server Error"}));
+    ::testing::Values(StatusCase{200, "OK"}, StatusCase{201, "Created"}, StatusCase{204, "No Content"},
+        StatusCase{400, "Bad Request"}, StatusCase{401, "Unauthorized"}, StatusCase{403, "Forbidden"},
+        StatusCase{404, "Not Found"}, StatusCase{500, "Internal Server Error"}));
 
-TEST_F(HttpClientTest, BodyIsReadWholeAndOnlyOnce) {
+TEST_F(HttpClientTest, BodyIsReadWholeAndOnlyOnce)
+{
     const auto response = send(request("GET", "/bytes"));
     const auto body = client.read_body(response.body);
     ASSERT_EQ(body.size(), 256u);
@@ -135,14 +143,16 @@ TEST_F(HttpClientTest, BodyIsReadWholeAndOnlyOnce) {
     EXPECT_THROW(client.read_body(response.body), HttpError);
 }
 
-TEST_F(HttpClientTest, CancelledBodyCannotBeRead) {
+TEST_F(HttpClientTest, CancelledBodyCannotBeRead)
+{
     const auto response = send(request("GET", "/bytes"));
     client.cancel_body(response.body);
     EXPECT_THROW(client.read_body(response.body), HttpError);
     EXPECT_THROW(client.cancel_body(response.body), HttpError);
 }
 
-TEST_F(HttpClientTest, CancelStopsARequestInFlight) {
+TEST_F(HttpClientTest, CancelStopsARequestInFlight)
+{
     const auto id = client.fetch(request("GET", "/slow"), scope);
     auto sending = std::async(std::launch::async, [&] { return client.send(id); });
     ASSERT_TRUE(server.wait_for_slow_request());
@@ -157,7 +167,8 @@ TEST_F(HttpClientTest, CancelStopsARequestInFlight) {
     }
 }
 
-TEST_F(HttpClientTest, LaterRequestsGoOutOnTheConnectionOfEarlierOnes) {
+TEST_F(HttpClientTest, LaterRequestsGoOutOnTheConnectionOfEarlierOnes)
+{
     send(request("GET", "/echo"));
     send(request("POST", "/echo"));
     // A request cancelled in flight leaves no half-read connection to the next one.
@@ -176,7 +187,8 @@ TEST_F(HttpClientTest, LaterRequestsGoOutOnTheConnectionOfEarlierOnes) {
     EXPECT_EQ(seen[1].client_port, seen[0].client_port);
 }
 
-TEST_F(HttpClientTest, RequestsAtTheSameTimeGoOutOnConnectionsOfTheirOwn) {
+TEST_F(HttpClientTest, RequestsAtTheSameTimeGoOutOnConnectionsOfTheirOwn)
+{
     send(request("GET", "/echo"));
     const auto slow = client.fetch(request("GET", "/slow"), scope);
     auto sending = std::async(std::launch::async, [&] { return client.send(slow); });
@@ -192,14 +204,16 @@ TEST_F(HttpClientTest, RequestsAtTheSameTimeGoOutOnConnectionsOfTheirOwn) {
     EXPECT_NE(seen[2].client_port, seen[1].client_port);
 }
 
-TEST_F(HttpClientTest, CancelBeforeSendSendsNothing) {
+TEST_F(HttpClientTest, CancelBeforeSendSendsNothing)
+{
     const auto id = client.fetch(request("GET", "/echo"), scope);
     client.cancel(id);
     EXPECT_THROW(client.send(id), HttpError);
     EXPECT_TRUE(server.seen().empty());
 }
 
-TEST_F(HttpClientTest, RequestIdsAreSpentBySend) {
+TEST_F(HttpClientTest, RequestIdsAreSpentBySend)
+{
     const auto id = client.fetch(request("GET", "/echo"), scope);
     client.send(id);
     EXPECT_THROW(client.send(id), HttpError);
@@ -207,11 +221,11 @@ TEST_F(HttpClientTest, RequestIdsAreSpentBySend) {
     EXPECT_THROW(client.send(9999), HttpError);
 }
 
-TEST_F(HttpClientTest, RefusesAddressesOutsideTheScopeAndSendsNothing) {
+TEST_F(HttpClientTest, RefusesAddressesOutsideTheScopeAndSendsNothing)
+{
     for (const auto& address : {"http://127.0.0.1:" + std::to_string(server.port()) + "/echo",
-                                "https://localhost:" + std::to_string(server.port()) + "/echo",
-                                "http://" + std::string(deployment::operator_domain) + ":" +
-                                    std::to_string(server.port()) + "/echo"}) {
+             "https://localhost:" + std::to_string(server.port()) + "/echo",
+             "http://" + std::string(deployment::operator_domain) + ":" + std::to_string(server.port()) + "/echo"}) {
         auto asked = request("GET", "/echo");
         asked.url = address;
         try {
@@ -224,7 +238,8 @@ TEST_F(HttpClientTest, RefusesAddressesOutsideTheScopeAndSendsNothing) {
     EXPECT_TRUE(server.seen().empty());
 }
 
-TEST_F(HttpClientTest, FollowsRedirectsInsideTheScope) {
+TEST_F(HttpClientTest, FollowsRedirectsInsideTheScope)
+{
     const auto target = server.url("/echo");
     const auto response = send(request("GET", "/redirect?status=302&to=/echo"));
     EXPECT_EQ(response.status, 200);
@@ -233,14 +248,15 @@ TEST_F(HttpClientTest, FollowsRedirectsInsideTheScope) {
     EXPECT_EQ(server.seen()[1].path, "/echo");
 }
 
-TEST_F(HttpClientTest, RedirectsChangeMethodAsBrowsersDo) {
+TEST_F(HttpClientTest, RedirectsChangeMethodAsBrowsersDo)
+{
     struct Case {
         int status;
         const char* method_after;
         const char* body_after;
     };
     for (const auto& [status, method_after, body_after] :
-         {Case{303, "GET", ""}, Case{302, "GET", ""}, Case{307, "POST", "{\"a\":1}"}, Case{308, "POST", "{\"a\":1}"}}) {
+        {Case{303, "GET", ""}, Case{302, "GET", ""}, Case{307, "POST", "{\"a\":1}"}, Case{308, "POST", "{\"a\":1}"}}) {
         auto asked = request("POST", "/redirect?status=" + std::to_string(status) + "&to=/echo");
         asked.headers = {{"Content-Type", "application/json"}};
         asked.body = std::vector<std::uint8_t>{'{', '"', 'a', '"', ':', '1', '}'};
@@ -251,7 +267,8 @@ TEST_F(HttpClientTest, RedirectsChangeMethodAsBrowsersDo) {
     }
 }
 
-TEST_F(HttpClientTest, RefusesRedirectsOutOfTheScope) {
+TEST_F(HttpClientTest, RefusesRedirectsOutOfTheScope)
+{
     const auto outside = "http://127.0.0.1:" + std::to_string(server.port()) + "/echo";
     try {
         send(request("GET", "/redirect?status=302&to=" + outside));
@@ -262,7 +279,8 @@ TEST_F(HttpClientTest, RefusesRedirectsOutOfTheScope) {
     ASSERT_EQ(server.seen().size(), 1u);
 }
 
-TEST_F(HttpClientTest, RedirectToAnotherOriginLeavesCredentialsBehind) {
+TEST_F(HttpClientTest, RedirectToAnotherOriginLeavesCredentialsBehind)
+{
     LoopbackServer other;
     auto asked = request("GET", "/redirect?status=302&to=" + other.url("/echo"));
     asked.headers = {{"Authorization", "Bearer secret"}, {"Accept", "application/json"}};
@@ -272,15 +290,20 @@ TEST_F(HttpClientTest, RedirectToAnotherOriginLeavesCredentialsBehind) {
     EXPECT_EQ(header(other.seen()[0].headers, "Accept"), "application/json");
 }
 
-TEST_F(HttpClientTest, EndlessRedirectsFail) {
+TEST_F(HttpClientTest, EndlessRedirectsFail)
+{
     EXPECT_THROW(send(request("GET", "/loop")), HttpError);
-    EXPECT_EQ(server.seen().size(), 11u);  // the request and ten redirects
+    EXPECT_EQ(server.seen().size(), 11u); // the request and ten redirects
 }
 
-TEST_F(HttpClientTest, UnreachableServerFailsWithTheAddress) {
+TEST_F(HttpClientTest, UnreachableServerFailsWithTheAddress)
+{
     const int free_port = testing::unused_port();
-    FetchRequest asked{.method = "GET", .url = "http://localhost:" + std::to_string(free_port) + "/", .headers = {},
-                       .body = {}, .connect_timeout = std::chrono::milliseconds(2000)};
+    FetchRequest asked{.method = "GET",
+        .url = "http://localhost:" + std::to_string(free_port) + "/",
+        .headers = {},
+        .body = {},
+        .connect_timeout = std::chrono::milliseconds(2000)};
     try {
         send(std::move(asked));
         ADD_FAILURE() << "a closed port answered";
@@ -290,12 +313,11 @@ TEST_F(HttpClientTest, UnreachableServerFailsWithTheAddress) {
     }
 }
 
-TEST_F(HttpClientTest, CommandsSpeakThePageScriptProtocol) {
+TEST_F(HttpClientTest, CommandsSpeakThePageScriptProtocol)
+{
     const nlohmann::json config = {{"clientConfig",
-                                    {{"method", "GET"},
-                                     {"url", server.url("/bytes")},
-                                     {"headers", nlohmann::json::parse(R"([["Accept", "*/*"]])")},
-                                     {"data", nullptr}}}};
+        {{"method", "GET"}, {"url", server.url("/bytes")}, {"headers", nlohmann::json::parse(R"([["Accept", "*/*"]])")},
+            {"data", nullptr}}}};
     const auto rid = run_http_command(client, scope, "fetch", config);
     ASSERT_TRUE(rid.is_number_integer());
     const auto response = run_http_command(client, scope, "fetch_send", {{"rid", rid}});
@@ -311,20 +333,21 @@ TEST_F(HttpClientTest, CommandsSpeakThePageScriptProtocol) {
     EXPECT_THROW(run_http_command(client, scope, "fetch_nothing", {{"rid", rid}}), HttpError);
 }
 
-TEST_F(HttpClientTest, DataBytesReachTheServer) {
+TEST_F(HttpClientTest, DataBytesReachTheServer)
+{
     const nlohmann::json config = {{"clientConfig",
-                                    {{"method", "POST"},
-                                     {"url", server.url("/echo")},
-                                     {"headers", nlohmann::json::parse(R"([["Content-Type", "application/octet-stream"]])")},
-                                     {"data", {0, 1, 127, 128, 255}}}}};
+        {{"method", "POST"}, {"url", server.url("/echo")},
+            {"headers", nlohmann::json::parse(R"([["Content-Type", "application/octet-stream"]])")},
+            {"data", {0, 1, 127, 128, 255}}}}};
     const auto rid = run_http_command(client, scope, "fetch", config);
     run_http_command(client, scope, "fetch_send", {{"rid", rid}});
     EXPECT_EQ(server.seen().back().body, std::string("\x00\x01\x7f\x80\xff", 5));
 }
 
-TEST(FetchRequestReader, RefusesBadClientConfigs) {
-    const nlohmann::json good = {
-        {"method", "GET"}, {"url", "http://localhost/"}, {"headers", nlohmann::json::array()}, {"data", nullptr}};
+TEST(FetchRequestReader, RefusesBadClientConfigs)
+{
+    const nlohmann::json good
+        = {{"method", "GET"}, {"url", "http://localhost/"}, {"headers", nlohmann::json::array()}, {"data", nullptr}};
     EXPECT_NO_THROW(read_fetch_request(good));
     const auto with = [&](const char* key, nlohmann::json value) {
         auto changed = good;
@@ -358,12 +381,11 @@ TEST(FetchRequestReader, RefusesBadClientConfigs) {
     }
 }
 
-TEST(FetchRequestReader, ReadsEveryField) {
-    const auto request = read_fetch_request({{"method", "PUT"},
-                                             {"url", "http://localhost:1/x"},
-                                             {"headers", nlohmann::json::parse(R"([["A", "1"], ["B", "2"]])")},
-                                             {"data", {31, 139}},
-                                             {"connectTimeout", 2500}});
+TEST(FetchRequestReader, ReadsEveryField)
+{
+    const auto request = read_fetch_request({{"method", "PUT"}, {"url", "http://localhost:1/x"},
+        {"headers", nlohmann::json::parse(R"([["A", "1"], ["B", "2"]])")}, {"data", {31, 139}},
+        {"connectTimeout", 2500}});
     EXPECT_EQ(request.method, "PUT");
     EXPECT_EQ(request.url, "http://localhost:1/x");
     EXPECT_EQ(request.headers, (HeaderList{{"A", "1"}, {"B", "2"}}));

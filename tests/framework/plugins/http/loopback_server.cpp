@@ -15,7 +15,8 @@ constexpr auto slow_limit = std::chrono::seconds(20);
 
 } // namespace
 
-LoopbackServer::LoopbackServer() {
+LoopbackServer::LoopbackServer()
+{
     const auto echo = [this](const httplib::Request& request, httplib::Response& response) {
         record(request);
         response.set_header("X-Till-Test", "yes");
@@ -72,28 +73,33 @@ LoopbackServer::LoopbackServer() {
     }
 }
 
-LoopbackServer::~LoopbackServer() {
+LoopbackServer::~LoopbackServer()
+{
     release_slow_requests();
     server_.stop();
     thread_.join();
 }
 
-void LoopbackServer::record(const httplib::Request& request) {
+void LoopbackServer::record(const httplib::Request& request)
+{
     const std::scoped_lock lock(mutex_);
     seen_.push_back({request.method, request.path, request.headers, request.body, request.remote_port});
 }
 
-std::vector<SeenRequest> LoopbackServer::seen() const {
+std::vector<SeenRequest> LoopbackServer::seen() const
+{
     const std::scoped_lock lock(mutex_);
     return seen_;
 }
 
-bool LoopbackServer::wait_for_slow_request() {
+bool LoopbackServer::wait_for_slow_request()
+{
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, slow_limit, [this] { return slow_arrived_; });
 }
 
-void LoopbackServer::release_slow_requests() {
+void LoopbackServer::release_slow_requests()
+{
     {
         const std::scoped_lock lock(mutex_);
         slow_released_ = true;
@@ -101,14 +107,15 @@ void LoopbackServer::release_slow_requests() {
     changed_.notify_all();
 }
 
-int unused_port() {
+int unused_port()
+{
     const handles::FileDescriptor socket(::socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (!socket || ::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (!socket || ::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), length) != 0
+        || ::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         throw std::runtime_error("no free loopback port");
     }
     return ntohs(address.sin_port);

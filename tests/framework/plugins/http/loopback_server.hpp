@@ -16,8 +16,8 @@ struct SeenRequest {
     std::string method;
     std::string path;
     httplib::Headers headers;
-    std::string body;  // after the server's own gzip decoding
-    int client_port = 0;  // tells the client's connections apart
+    std::string body;    // after the server's own gzip decoding
+    int client_port = 0; // tells the client's connections apart
 };
 
 // A real HTTP server on 127.0.0.1, on a port the system picks, reached by the tests

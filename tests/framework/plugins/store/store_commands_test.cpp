@@ -22,7 +22,8 @@ protected:
     StoreRegistry registry{data_dir, keyring()};
 };
 
-TEST_F(StoreCommandsTest, SpeakThePageScriptProtocol) {
+TEST_F(StoreCommandsTest, SpeakThePageScriptProtocol)
+{
     const auto rid = run("load", {{"path", "store.bin"}});
     ASSERT_TRUE(rid.is_number_integer());
     EXPECT_EQ(run("load", {{"path", "store.bin"}, {"options", {{"autoSave", false}}}}), rid);
@@ -36,7 +37,8 @@ TEST_F(StoreCommandsTest, SpeakThePageScriptProtocol) {
     EXPECT_EQ(run("has", {{"rid", rid}, {"key", "user"}}), true);
     EXPECT_EQ(run("keys", {{"rid", rid}}), json::parse(R"(["access_token", "user"])"));
     EXPECT_EQ(run("values", {{"rid", rid}}), json::parse(R"(["tok", {"isActive": true}])"));
-    EXPECT_EQ(run("entries", {{"rid", rid}}), json::parse(R"([["access_token", "tok"], ["user", {"isActive": true}]])"));
+    EXPECT_EQ(
+        run("entries", {{"rid", rid}}), json::parse(R"([["access_token", "tok"], ["user", {"isActive": true}]])"));
     EXPECT_EQ(run("length", {{"rid", rid}}), 2);
     EXPECT_EQ(run("save", {{"rid", rid}}), nullptr);
     EXPECT_TRUE(std::filesystem::exists(data_dir / "store.bin"));
@@ -44,19 +46,21 @@ TEST_F(StoreCommandsTest, SpeakThePageScriptProtocol) {
     EXPECT_EQ(run("delete", {{"rid", rid}, {"key", "access_token"}}), true);
     EXPECT_EQ(run("delete", {{"rid", rid}, {"key", "access_token"}}), false);
     EXPECT_EQ(run("reload", {{"rid", rid}}), nullptr);
-    EXPECT_EQ(run("has", {{"rid", rid}, {"key", "access_token"}}), true);  // as last saved
+    EXPECT_EQ(run("has", {{"rid", rid}, {"key", "access_token"}}), true); // as last saved
     EXPECT_EQ(run("clear", {{"rid", rid}}), nullptr);
     EXPECT_EQ(run("length", {{"rid", rid}}), 0);
 }
 
-TEST_F(StoreCommandsTest, ResetGoesBackToTheLoadDefaults) {
+TEST_F(StoreCommandsTest, ResetGoesBackToTheLoadDefaults)
+{
     const auto rid = run("load", {{"path", "tv.bin"}, {"options", {{"defaults", {{"settings", {{"a", 1}}}}}}}});
     run("set", {{"rid", rid}, {"key", "settings"}, {"value", 2}});
     run("reset", {{"rid", rid}});
     EXPECT_EQ(run("entries", {{"rid", rid}}), json::parse(R"([["settings", {"a": 1}]])"));
 }
 
-TEST_F(StoreCommandsTest, RefuseBadArguments) {
+TEST_F(StoreCommandsTest, RefuseBadArguments)
+{
     const auto rid = run("load", {{"path", "store.bin"}});
     struct Case {
         const char* command;
@@ -87,7 +91,8 @@ TEST_F(StoreCommandsTest, RefuseBadArguments) {
     EXPECT_FALSE(std::filesystem::exists(data_dir / "a.bin"));
 }
 
-TEST(StoreOptionsReader, ReadsAutoSaveAndDefaults) {
+TEST(StoreOptionsReader, ReadsAutoSaveAndDefaults)
+{
     EXPECT_EQ(read_store_options(nullptr).auto_save, default_auto_save_delay);
     EXPECT_EQ(read_store_options(json::object()).auto_save, default_auto_save_delay);
     EXPECT_EQ(read_store_options({{"autoSave", false}}).auto_save, std::nullopt);

@@ -23,17 +23,18 @@ const std::string token = "eyJhbGciOiJIUzI1NiJ9.c2Vzc2lvbi1vZi1jYWphMQ.sig";
 
 // What the user's keyring holds, across the runs of a test.
 struct KeyringState {
-    bool answers = true;  // false: no Secret Service on the bus
-    bool keeps = true;    // false: it answers but will not keep a key (a locked collection)
+    bool answers = true; // false: no Secret Service on the bus
+    bool keeps = true;   // false: it answers but will not keep a key (a locked collection)
     std::optional<SecretKey> key;
 };
 
 class TestKeyring final : public SecretKeyring {
 public:
-    explicit TestKeyring(std::shared_ptr<KeyringState> state) : state_(std::move(state)) {}
+    explicit TestKeyring(std::shared_ptr<KeyringState> state) : state_(std::move(state)) { }
 
     std::optional<SecretKey> find_key() override { return state_->answers ? state_->key : std::nullopt; }
-    bool keep_key(const SecretKey& key) override {
+    bool keep_key(const SecretKey& key) override
+    {
         if (!state_->answers || !state_->keeps) {
             return false;
         }
@@ -48,8 +49,9 @@ private:
 class StoreKeyTest : public testing::StoreFixture {
 protected:
     // One run of the till: seals the token when given one, and answers what it read.
-    std::optional<json> run(const std::optional<std::string>& new_token = std::nullopt,
-                            const std::string& path = "store.bin") {
+    std::optional<json> run(
+        const std::optional<std::string>& new_token = std::nullopt, const std::string& path = "store.bin")
+    {
         StoreRegistry registry(data_dir, std::make_unique<TestKeyring>(keyring_state));
         StoreOptions options;
         options.auto_save.reset();
@@ -66,14 +68,16 @@ protected:
     std::shared_ptr<KeyringState> keyring_state = std::make_shared<KeyringState>();
 };
 
-TEST_F(StoreKeyTest, WhereAKeyringAnswersTheKeyIsKeptThereAndInNoFile) {
+TEST_F(StoreKeyTest, WhereAKeyringAnswersTheKeyIsKeptThereAndInNoFile)
+{
     run(token);
     EXPECT_TRUE(keyring_state->key.has_value());
     EXPECT_FALSE(std::filesystem::exists(data_dir / "store.key"));
     EXPECT_EQ(run(), json(token));
 }
 
-TEST_F(StoreKeyTest, AKeyringThatWillNotKeepTheKeyLeavesItToTheKeyFile) {
+TEST_F(StoreKeyTest, AKeyringThatWillNotKeepTheKeyLeavesItToTheKeyFile)
+{
     keyring_state->keeps = false;
     run(token);
     EXPECT_FALSE(keyring_state->key.has_value());
@@ -82,33 +86,36 @@ TEST_F(StoreKeyTest, AKeyringThatWillNotKeepTheKeyLeavesItToTheKeyFile) {
     EXPECT_EQ(run(), json(token));
 }
 
-TEST_F(StoreKeyTest, AKeyFileFromRunsWithoutAKeyringStillServesOnceOneAnswers) {
+TEST_F(StoreKeyTest, AKeyFileFromRunsWithoutAKeyringStillServesOnceOneAnswers)
+{
     keyring_state->answers = false;
     run(token);
     keyring_state->answers = true;
     EXPECT_EQ(run(token + ".2"), json(token));
-    keyring_state->answers = false;  // and the session after that has none again
+    keyring_state->answers = false; // and the session after that has none again
     EXPECT_EQ(run(), json(token + ".2"));
 }
 
-TEST_F(StoreKeyTest, TokensOfBothKeysOpenWhenTheUserHasBoth) {
+TEST_F(StoreKeyTest, TokensOfBothKeysOpenWhenTheUserHasBoth)
+{
     keyring_state->answers = false;
     run(token, "from_the_key_file.bin");
     keyring_state->answers = true;
-    keyring_state->key = SecretKey::random();  // kept by an earlier run with the keyring
+    keyring_state->key = SecretKey::random(); // kept by an earlier run with the keyring
     run(token + ".2", "from_the_keyring.bin");
     EXPECT_EQ(run(std::nullopt, "from_the_key_file.bin"), json(token));
     EXPECT_EQ(run(std::nullopt, "from_the_keyring.bin"), json(token + ".2"));
 }
 
-TEST_F(StoreKeyTest, ARunWithoutTheKeyringOfTheKeyKeepsTheStoreAsideUntilItAnswersAgain) {
+TEST_F(StoreKeyTest, ARunWithoutTheKeyringOfTheKeyKeepsTheStoreAsideUntilItAnswersAgain)
+{
     run(token);
     keyring_state->answers = false;
     EXPECT_EQ(run(), std::nullopt);
     const auto aside = kept_aside(data_dir / "store.bin");
     ASSERT_EQ(aside.size(), 1u);
     keyring_state->answers = true;
-    EXPECT_EQ(run(std::nullopt, aside[0].filename().string()), json(token));  // nothing was lost
+    EXPECT_EQ(run(std::nullopt, aside[0].filename().string()), json(token)); // nothing was lost
 }
 
 } // namespace

@@ -23,7 +23,8 @@ using json = nlohmann::json;
 const std::string token = "eyJhbGciOiJIUzI1NiJ9.c2Vzc2lvbi1vZi1jYWphMQ.sig";
 
 // What a shell command wrote to its standard output.
-std::string output_of(const std::string& command) {
+std::string output_of(const std::string& command)
+{
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
     std::string text;
     std::array<char, 4096> chunk{};
@@ -35,24 +36,28 @@ std::string output_of(const std::string& command) {
 
 class SecretServiceTest : public testing::StoreFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         const char* bus = std::getenv("TILL_TEST_SESSION_BUS");
         ASSERT_NE(bus, nullptr) << "run this program through store_with_secret_service.sh";
         ::setenv("DBUS_SESSION_BUS_ADDRESS", bus, 1);
     }
 
     // Every test keeps its key under an application of its own in the one keyring.
-    std::string application() const {
+    std::string application() const
+    {
         return std::string("test.") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     }
 
     // The items the keyring holds for the test's application, as secret-tool lists them.
-    std::string keyring_items() const {
+    std::string keyring_items() const
+    {
         return output_of("secret-tool search --all application " + application() + " 2>&1");
     }
 };
 
-TEST_F(SecretServiceTest, TheKeyIsKeptInTheKeyringAndInNoFile) {
+TEST_F(SecretServiceTest, TheKeyIsKeptInTheKeyringAndInNoFile)
+{
     {
         StoreRegistry registry(data_dir, make_secret_service_keyring(application()));
         const auto store = registry.store(registry.load("store.bin", {}));
@@ -67,7 +72,8 @@ TEST_F(SecretServiceTest, TheKeyIsKeptInTheKeyringAndInNoFile) {
     EXPECT_EQ(next_run.store(next_run.load("store.bin", {}))->get("access_token"), json(token));
 }
 
-TEST_F(SecretServiceTest, AKeyKeptAgainTakesThePlaceOfTheOneBefore) {
+TEST_F(SecretServiceTest, AKeyKeptAgainTakesThePlaceOfTheOneBefore)
+{
     const auto keyring = make_secret_service_keyring(application());
     EXPECT_EQ(keyring->find_key(), std::nullopt);
     const auto first = SecretKey::random();
@@ -81,11 +87,12 @@ TEST_F(SecretServiceTest, AKeyKeptAgainTakesThePlaceOfTheOneBefore) {
     EXPECT_EQ(items.find("[/"), items.rfind("[/")) << "one item, not two: " << items;
 }
 
-TEST_F(SecretServiceTest, AnItemThatIsNoKeyCountsAsNoneAndIsReplaced) {
-    ASSERT_EQ(std::system(("printf 'not a key' | secret-tool store --label=other application " + application() +
-                           " xdg:schema " + application() + ".StoreKey")
+TEST_F(SecretServiceTest, AnItemThatIsNoKeyCountsAsNoneAndIsReplaced)
+{
+    ASSERT_EQ(std::system(("printf 'not a key' | secret-tool store --label=other application " + application()
+                  + " xdg:schema " + application() + ".StoreKey")
                               .c_str()),
-              0);
+        0);
     EXPECT_EQ(make_secret_service_keyring(application())->find_key(), std::nullopt);
     {
         StoreRegistry registry(data_dir, make_secret_service_keyring(application()));

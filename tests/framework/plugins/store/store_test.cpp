@@ -36,24 +36,28 @@ const json user = json::parse(R"({"userId":"u1","userName":"caja1","role":"selle
                                   "metadata":{"club_id":"c7","username":"caja1"}})");
 const std::string token = "eyJhbGciOiJIUzI1NiJ9.c2Vzc2lvbi1vZi1jYWphMQ.sig";
 
-StoreOptions manual_save() {
+StoreOptions manual_save()
+{
     StoreOptions options;
     options.auto_save.reset();
     return options;
 }
 
-StoreOptions auto_save_after(std::chrono::milliseconds delay) {
+StoreOptions auto_save_after(std::chrono::milliseconds delay)
+{
     StoreOptions options;
     options.auto_save = delay;
     return options;
 }
 
-ino_t inode_of(const std::filesystem::path& file) {
-    struct stat info{};
+ino_t inode_of(const std::filesystem::path& file)
+{
+    struct stat info { };
     return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
-bool wait_for_file(const std::filesystem::path& file, std::chrono::milliseconds limit = 5000ms) {
+bool wait_for_file(const std::filesystem::path& file, std::chrono::milliseconds limit = 5000ms)
+{
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!std::filesystem::exists(file)) {
         if (std::chrono::steady_clock::now() > end) {
@@ -66,7 +70,8 @@ bool wait_for_file(const std::filesystem::path& file, std::chrono::milliseconds 
 
 using StoreLocationTest = testing::StoreFixture;
 
-TEST_F(StoreLocationTest, DataFolderFollowsXdgDataHomeThenHome) {
+TEST_F(StoreLocationTest, DataFolderFollowsXdgDataHomeThenHome)
+{
     EXPECT_EQ(data_dir, root / testing::identifier);
     const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "/";
     ::setenv("XDG_DATA_HOME", "relative/dir", 1);
@@ -79,12 +84,13 @@ TEST_F(StoreLocationTest, DataFolderFollowsXdgDataHomeThenHome) {
 
 struct PathCase {
     const char* given;
-    const char* resolved;  // nullptr: refused
+    const char* resolved; // nullptr: refused
 };
 
-class StorePaths : public ::testing::TestWithParam<PathCase> {};
+class StorePaths : public ::testing::TestWithParam<PathCase> { };
 
-TEST_P(StorePaths, StayInsideTheDataFolder) {
+TEST_P(StorePaths, StayInsideTheDataFolder)
+{
     if (GetParam().resolved != nullptr) {
         EXPECT_EQ(store_relative_path(GetParam().given), GetParam().resolved);
     } else {
@@ -92,19 +98,18 @@ TEST_P(StorePaths, StayInsideTheDataFolder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, StorePaths,
+INSTANTIATE_TEST_SUITE_P(Paths, StorePaths,
     ::testing::Values(PathCase{"store.bin", "store.bin"}, PathCase{"./store.bin", "store.bin"},
-                      PathCase{"caches/tv.json", "caches/tv.json"}, PathCase{"caches//./tv.json", "caches/tv.json"},
-                      PathCase{"/etc/passwd", nullptr}, PathCase{"/tmp/store.bin", nullptr},
-                      PathCase{"../store.bin", nullptr}, PathCase{"caches/../../store.bin", nullptr},
-                      PathCase{"caches/../store.bin", nullptr}, PathCase{"..", nullptr}, PathCase{"", nullptr},
-                      PathCase{".", nullptr}, PathCase{"caches/", nullptr}, PathCase{"store.key", nullptr},
-                      PathCase{"./store.key", nullptr}));
+        PathCase{"caches/tv.json", "caches/tv.json"}, PathCase{"caches//./tv.json", "caches/tv.json"},
+        PathCase{"/etc/passwd", nullptr}, PathCase{"/tmp/store.bin", nullptr}, PathCase{"../store.bin", nullptr},
+        PathCase{"caches/../../store.bin", nullptr}, PathCase{"caches/../store.bin", nullptr}, PathCase{"..", nullptr},
+        PathCase{"", nullptr}, PathCase{".", nullptr}, PathCase{"caches/", nullptr}, PathCase{"store.key", nullptr},
+        PathCase{"./store.key", nullptr}));
 
 using StoreRegistryTest = testing::StoreFixture;
 
-TEST_F(StoreRegistryTest, OnePathIsOneStoreForEveryCaller) {
+TEST_F(StoreRegistryTest, OnePathIsOneStoreForEveryCaller)
+{
     StoreRegistry registry(data_dir, keyring());
     const auto id = registry.load("store.bin", {});
     EXPECT_EQ(registry.load("store.bin", manual_save()), id);
@@ -117,7 +122,8 @@ TEST_F(StoreRegistryTest, OnePathIsOneStoreForEveryCaller) {
     EXPECT_THROW(registry.store(12345), StoreError);
 }
 
-TEST_F(StoreRegistryTest, RefusesPathsThatLeaveTheDataFolder) {
+TEST_F(StoreRegistryTest, RefusesPathsThatLeaveTheDataFolder)
+{
     StoreRegistry registry(data_dir, keyring());
     for (const auto* path : {"../escape.bin", "/tmp/escape.bin", "a/../../escape.bin"}) {
         EXPECT_THROW(registry.load(path, {}), StoreError) << path;
@@ -126,8 +132,9 @@ TEST_F(StoreRegistryTest, RefusesPathsThatLeaveTheDataFolder) {
     EXPECT_FALSE(std::filesystem::exists(root / "escape.bin"));
 }
 
-TEST_F(StoreRegistryTest, DataFolderAndFilesAreTheUsersAlone) {
-    std::filesystem::permissions(root, std::filesystem::perms(0755));  // as ~/.local/share usually is
+TEST_F(StoreRegistryTest, DataFolderAndFilesAreTheUsersAlone)
+{
+    std::filesystem::permissions(root, std::filesystem::perms(0755)); // as ~/.local/share usually is
     // First as the store makes the folder, then as the web view leaves it before.
     for (const bool made_before : {false, true}) {
         std::filesystem::remove_all(data_dir);
@@ -144,11 +151,12 @@ TEST_F(StoreRegistryTest, DataFolderAndFilesAreTheUsersAlone) {
         EXPECT_EQ(mode_of(data_dir), 0700u) << made_before;
         EXPECT_EQ(mode_of(data_dir / "store.bin"), 0600u);
         EXPECT_EQ(mode_of(data_dir / "store.key"), 0600u);
-        EXPECT_EQ(mode_of(root), 0755u);  // the folders above are not the store's
+        EXPECT_EQ(mode_of(root), 0755u); // the folders above are not the store's
     }
 }
 
-TEST_F(StoreRegistryTest, TokenIsNotClearTextYetEveryLaterRunReadsIt) {
+TEST_F(StoreRegistryTest, TokenIsNotClearTextYetEveryLaterRunReadsIt)
+{
     const json settings = {{"printer", {{"enabled", true}, {"device", "TM-T20"}, {"unit", "mm"}, {"width", 80}}}};
     {
         StoreRegistry registry(data_dir, keyring());
@@ -161,7 +169,7 @@ TEST_F(StoreRegistryTest, TokenIsNotClearTextYetEveryLaterRunReadsIt) {
     EXPECT_EQ(text.find(token), std::string::npos);
     EXPECT_EQ(text.find("c2Vzc2lvbi1vZi1jYWphMQ"), std::string::npos);
     const auto stored = json::parse(text);
-    EXPECT_EQ(stored["settings"], settings);  // the other keys stay plain JSON
+    EXPECT_EQ(stored["settings"], settings); // the other keys stay plain JSON
     EXPECT_EQ(stored["user"], user);
 
     StoreRegistry next_run(data_dir, keyring());
@@ -170,7 +178,8 @@ TEST_F(StoreRegistryTest, TokenIsNotClearTextYetEveryLaterRunReadsIt) {
     EXPECT_EQ(store->get("user"), user);
 }
 
-TEST_F(StoreRegistryTest, AutomaticSaveLandsOnceAfterABurst) {
+TEST_F(StoreRegistryTest, AutomaticSaveLandsOnceAfterABurst)
+{
     constexpr auto delay = 300ms;
     StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("store.bin", auto_save_after(delay)));
@@ -181,15 +190,16 @@ TEST_F(StoreRegistryTest, AutomaticSaveLandsOnceAfterABurst) {
     ASSERT_TRUE(wait_for_file(data_dir / "store.bin"));
     const auto first_write = inode_of(data_dir / "store.bin");
     std::this_thread::sleep_for(3 * delay);
-    EXPECT_EQ(inode_of(data_dir / "store.bin"), first_write);  // no second write
+    EXPECT_EQ(inode_of(data_dir / "store.bin"), first_write); // no second write
     EXPECT_EQ(json::parse(read_text(data_dir / "store.bin"))["counter"], 49);
 }
 
-TEST_F(StoreRegistryTest, EveryChangeStartsTheDelayAgain) {
+TEST_F(StoreRegistryTest, EveryChangeStartsTheDelayAgain)
+{
     constexpr auto delay = 500ms;
     StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("store.bin", auto_save_after(delay)));
-    for (int change = 0; change < 12; ++change) {  // 600 ms in all, longer than the delay
+    for (int change = 0; change < 12; ++change) { // 600 ms in all, longer than the delay
         store->set("counter", change);
         std::this_thread::sleep_for(50ms);
     }
@@ -198,14 +208,16 @@ TEST_F(StoreRegistryTest, EveryChangeStartsTheDelayAgain) {
     EXPECT_EQ(json::parse(read_text(data_dir / "store.bin"))["counter"], 11);
 }
 
-TEST_F(StoreRegistryTest, SavesByItselfWithoutOptions) {
+TEST_F(StoreRegistryTest, SavesByItselfWithoutOptions)
+{
     StoreRegistry registry(data_dir, keyring());
     registry.store(registry.load("store.bin", {}))->set("user", user);
     ASSERT_TRUE(wait_for_file(data_dir / "store.bin"));
     EXPECT_EQ(json::parse(read_text(data_dir / "store.bin"))["user"], user);
 }
 
-TEST_F(StoreRegistryTest, PendingChangesAreSavedWhenTheRegistryGoes) {
+TEST_F(StoreRegistryTest, PendingChangesAreSavedWhenTheRegistryGoes)
+{
     {
         StoreRegistry registry(data_dir, keyring());
         registry.store(registry.load("store.bin", auto_save_after(60s)))->set("user", user);
@@ -213,7 +225,8 @@ TEST_F(StoreRegistryTest, PendingChangesAreSavedWhenTheRegistryGoes) {
     EXPECT_EQ(json::parse(read_text(data_dir / "store.bin"))["user"], user);
 }
 
-TEST_F(StoreRegistryTest, WithoutAutoSaveOnlySaveWrites) {
+TEST_F(StoreRegistryTest, WithoutAutoSaveOnlySaveWrites)
+{
     StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("store.bin", manual_save()));
     store->set("user", user);
@@ -223,7 +236,8 @@ TEST_F(StoreRegistryTest, WithoutAutoSaveOnlySaveWrites) {
     EXPECT_EQ(json::parse(read_text(data_dir / "store.bin"))["user"], user);
 }
 
-TEST_F(StoreRegistryTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+TEST_F(StoreRegistryTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile)
+{
     StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("store.bin", manual_save()));
     store->set("settings", {{"version", 1}});
@@ -242,24 +256,26 @@ TEST_F(StoreRegistryTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(names, (std::vector<std::string>{"store.bin"}));
 }
 
-TEST_F(StoreRegistryTest, LoadingClearsTheTemporaryFilesOfAWriterKilledMidSave) {
+TEST_F(StoreRegistryTest, LoadingClearsTheTemporaryFilesOfAWriterKilledMidSave)
+{
     std::filesystem::create_directories(data_dir);
     write_text(data_dir / "store.bin", json{{"user", user}}.dump());
     for (const auto* leftover : {".store.bin.a1B2c3", ".store.bin.zZ09xy"}) {
         write_text(data_dir / leftover, R"({"user": {"us)");
     }
-    for (const auto* other : {".store.bin.longer-name", ".store.bin.notmp!", ".other.bin.a1B2c3",
-                              "store.bin.damaged-20250101T000000Z"}) {
+    for (const auto* other :
+        {".store.bin.longer-name", ".store.bin.notmp!", ".other.bin.a1B2c3", "store.bin.damaged-20250101T000000Z"}) {
         write_text(data_dir / other, "not a leftover of store.bin");
     }
     StoreRegistry registry(data_dir, keyring());
     EXPECT_EQ(registry.store(registry.load("store.bin", manual_save()))->get("user"), user);
-    EXPECT_EQ(names_in(data_dir), (std::vector<std::string>{".other.bin.a1B2c3", ".store.bin.longer-name",
-                                                            ".store.bin.notmp!", "store.bin",
-                                                            "store.bin.damaged-20250101T000000Z"}));
+    EXPECT_EQ(names_in(data_dir),
+        (std::vector<std::string>{".other.bin.a1B2c3", ".store.bin.longer-name", ".store.bin.notmp!", "store.bin",
+            "store.bin.damaged-20250101T000000Z"}));
 }
 
-TEST_F(StoreRegistryTest, FailedSaveIsReportedAndKeepsTheValues) {
+TEST_F(StoreRegistryTest, FailedSaveIsReportedAndKeepsTheValues)
+{
     StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("caches/tv.json", manual_save()));
     write_text(data_dir / "caches", "a file where the folder should be");
@@ -273,9 +289,10 @@ struct DamageCase {
     const char* contents;
 };
 
-class DamagedFile : public testing::StoreFixture, public ::testing::WithParamInterface<DamageCase> {};
+class DamagedFile : public testing::StoreFixture, public ::testing::WithParamInterface<DamageCase> { };
 
-TEST_P(DamagedFile, IsKeptAsideAndTheStoreStartsFromItsDefaults) {
+TEST_P(DamagedFile, IsKeptAsideAndTheStoreStartsFromItsDefaults)
+{
     const auto file = data_dir / "store.bin";
     std::filesystem::create_directories(data_dir);
     write_text(file, GetParam().contents);
@@ -283,8 +300,8 @@ TEST_P(DamagedFile, IsKeptAsideAndTheStoreStartsFromItsDefaults) {
     options.defaults = {{"settings", {{"printer", {{"enabled", false}}}}}};
     StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("store.bin", options));
-    EXPECT_EQ(store->entries(),
-              (std::vector<std::pair<std::string, json>>{{"settings", options.defaults["settings"]}}));
+    EXPECT_EQ(
+        store->entries(), (std::vector<std::pair<std::string, json>>{{"settings", options.defaults["settings"]}}));
 
     const auto aside = kept_aside(file);
     ASSERT_EQ(aside.size(), 1u);
@@ -299,16 +316,16 @@ TEST_P(DamagedFile, IsKeptAsideAndTheStoreStartsFromItsDefaults) {
     EXPECT_EQ(read_text(aside[0]), GetParam().contents);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, DamagedFile,
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFile,
     ::testing::Values(DamageCase{"cut_short", R"({"user": {"userId": "u1")"}, DamageCase{"empty", ""},
-                      DamageCase{"not_an_object", R"([1, 2, 3])"},
-                      DamageCase{"token_in_clear", R"({"access_token": "eyJhbGciOiJIUzI1NiJ9"})"},
-                      DamageCase{"token_not_text", R"({"access_token": {"a": 1}})"},
-                      DamageCase{"token_not_base64", R"({"access_token": "secretbox:!!!"})"}),
+        DamageCase{"not_an_object", R"([1, 2, 3])"},
+        DamageCase{"token_in_clear", R"({"access_token": "eyJhbGciOiJIUzI1NiJ9"})"},
+        DamageCase{"token_not_text", R"({"access_token": {"a": 1}})"},
+        DamageCase{"token_not_base64", R"({"access_token": "secretbox:!!!"})"}),
     [](const auto& damage) { return std::string(damage.param.name); });
 
-TEST_F(StoreRegistryTest, WhatIsNotAPlainFileIsKeptAsideUnfollowed) {
+TEST_F(StoreRegistryTest, WhatIsNotAPlainFileIsKeptAsideUnfollowed)
+{
     std::filesystem::create_directories(data_dir);
     const auto elsewhere = root / "elsewhere.bin";
     write_text(elsewhere, json{{"user", user}}.dump());
@@ -319,12 +336,12 @@ TEST_F(StoreRegistryTest, WhatIsNotAPlainFileIsKeptAsideUnfollowed) {
     };
     const std::vector<Case> cases{
         {"folder.bin", [](const auto& at) { std::filesystem::create_directory(at); },
-         std::filesystem::file_type::directory},
+            std::filesystem::file_type::directory},
         // Opened without care, a FIFO would hold the load until a writer came.
         {"fifo.bin", [](const auto& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
-         std::filesystem::file_type::fifo},
+            std::filesystem::file_type::fifo},
         {"link.bin", [&](const auto& at) { std::filesystem::create_symlink(elsewhere, at); },
-         std::filesystem::file_type::symlink},
+            std::filesystem::file_type::symlink},
     };
     StoreRegistry registry(data_dir, keyring());
     for (const auto& [path, make, kept_as] : cases) {
@@ -339,7 +356,8 @@ TEST_F(StoreRegistryTest, WhatIsNotAPlainFileIsKeptAsideUnfollowed) {
     EXPECT_EQ(json::parse(read_text(elsewhere))["user"], user);
 }
 
-std::string utc_stamp(std::chrono::system_clock::time_point when) {
+std::string utc_stamp(std::chrono::system_clock::time_point when)
+{
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm parts{};
     ::gmtime_r(&seconds, &parts);
@@ -347,7 +365,8 @@ std::string utc_stamp(std::chrono::system_clock::time_point when) {
     return {text.data(), std::strftime(text.data(), text.size(), "%Y%m%dT%H%M%SZ", &parts)};
 }
 
-TEST_F(StoreRegistryTest, AFileKeptAsideIsNeverWrittenOver) {
+TEST_F(StoreRegistryTest, AFileKeptAsideIsNeverWrittenOver)
+{
     const auto file = data_dir / "store.bin";
     std::filesystem::create_directories(data_dir);
     // The names of this second and the next are taken: the damaged files of this
@@ -377,7 +396,8 @@ TEST_F(StoreRegistryTest, AFileKeptAsideIsNeverWrittenOver) {
     EXPECT_EQ(kept, damaged);
 }
 
-TEST_F(StoreRegistryTest, ATokenThatDoesNotOpenKeepsTheWholeFileAside) {
+TEST_F(StoreRegistryTest, ATokenThatDoesNotOpenKeepsTheWholeFileAside)
+{
     const auto file = data_dir / "store.bin";
     {
         StoreRegistry registry(data_dir, keyring());
@@ -409,7 +429,8 @@ TEST_F(StoreRegistryTest, ATokenThatDoesNotOpenKeepsTheWholeFileAside) {
     EXPECT_EQ(read_text(kept_aside(file)[0]), stored.dump());
 }
 
-TEST_F(StoreRegistryTest, AKeyFileThatHoldsNoKeyIsKeptAsideForANewOne) {
+TEST_F(StoreRegistryTest, AKeyFileThatHoldsNoKeyIsKeptAsideForANewOne)
+{
     std::filesystem::create_directories(data_dir);
     write_text(data_dir / "store.key", "short");
     {
@@ -427,7 +448,8 @@ TEST_F(StoreRegistryTest, AKeyFileThatHoldsNoKeyIsKeptAsideForANewOne) {
     EXPECT_EQ(next_run.store(next_run.load("store.bin", {}))->get("access_token"), json(token));
 }
 
-TEST_F(StoreRegistryTest, RunningOutOfDescriptorsIsReportedAndMovesNothing) {
+TEST_F(StoreRegistryTest, RunningOutOfDescriptorsIsReportedAndMovesNothing)
+{
     const auto file = data_dir / "store.bin";
     {
         StoreRegistry registry(data_dir, keyring());
@@ -459,7 +481,8 @@ TEST_F(StoreRegistryTest, RunningOutOfDescriptorsIsReportedAndMovesNothing) {
     EXPECT_EQ(read_text(file), good);
 }
 
-TEST_F(StoreRegistryTest, ReloadOfADamagedFileKeepsItAsideAndTheValuesInMemory) {
+TEST_F(StoreRegistryTest, ReloadOfADamagedFileKeepsItAsideAndTheValuesInMemory)
+{
     const auto file = data_dir / "store.bin";
     StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("store.bin", auto_save_after(20ms)));
@@ -470,11 +493,12 @@ TEST_F(StoreRegistryTest, ReloadOfADamagedFileKeepsItAsideAndTheValuesInMemory) 
     EXPECT_EQ(store->get("user"), user);
     ASSERT_EQ(kept_aside(file).size(), 1u);
     EXPECT_EQ(read_text(kept_aside(file)[0]), "{broken");
-    ASSERT_TRUE(wait_for_file(file));  // the last good values take the damaged file's place
+    ASSERT_TRUE(wait_for_file(file)); // the last good values take the damaged file's place
     EXPECT_EQ(json::parse(read_text(file))["user"], user);
 }
 
-TEST_F(StoreRegistryTest, ReloadReadsWhatAnotherWriterLeft) {
+TEST_F(StoreRegistryTest, ReloadReadsWhatAnotherWriterLeft)
+{
     StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("store.bin", manual_save()));
     store->set("user", user);
@@ -485,7 +509,8 @@ TEST_F(StoreRegistryTest, ReloadReadsWhatAnotherWriterLeft) {
     EXPECT_EQ(store->get("settings"), json::parse(R"({"printer": {"width": 58}})"));
 }
 
-TEST_F(StoreRegistryTest, DefaultsFillMissingKeysAndComeBackOnReset) {
+TEST_F(StoreRegistryTest, DefaultsFillMissingKeysAndComeBackOnReset)
+{
     std::filesystem::create_directories(data_dir);
     write_text(data_dir / "store.bin", R"({"b": "from the file"})");
     StoreOptions options = manual_save();
@@ -501,7 +526,8 @@ TEST_F(StoreRegistryTest, DefaultsFillMissingKeysAndComeBackOnReset) {
     EXPECT_EQ(store->length(), 0u);
 }
 
-TEST_F(StoreRegistryTest, KeysValuesAndEntriesAgree) {
+TEST_F(StoreRegistryTest, KeysValuesAndEntriesAgree)
+{
     StoreRegistry registry(data_dir, keyring());
     const auto store = registry.store(registry.load("store.bin", manual_save()));
     store->set("user", user);
@@ -515,7 +541,8 @@ TEST_F(StoreRegistryTest, KeysValuesAndEntriesAgree) {
     EXPECT_EQ(store->get("access_token"), std::nullopt);
 }
 
-TEST_F(StoreRegistryTest, WindowsWritingAtOnceLoseNothing) {
+TEST_F(StoreRegistryTest, WindowsWritingAtOnceLoseNothing)
+{
     constexpr int windows = 8;
     constexpr int writes = 200;
     {

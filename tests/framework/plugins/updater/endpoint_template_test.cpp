@@ -10,7 +10,7 @@ TEST(EndpointTemplate, ReplacesEachPlaceholder)
     const EndpointValues values{"linux", "x86_64", "0.1.36"};
     const std::vector<std::pair<const char*, const char*>> cases{
         {"https://updates.velmora.bet/update/velmora/orvane/{{target}}-{{arch}}/{{current_version}}",
-         "https://updates.velmora.bet/update/velmora/orvane/linux-x86_64/0.1.36"},
+            "https://updates.velmora.bet/update/velmora/orvane/linux-x86_64/0.1.36"},
         {"https://h/{{target}}/{{target}}", "https://h/linux/linux"},
         {"https://h/feed.json", "https://h/feed.json"},
         {"https://h/{{version}}/{arch}/{{ arch }}", "https://h/{{version}}/{arch}/{{ arch }}"},

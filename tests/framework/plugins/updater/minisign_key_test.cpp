@@ -72,7 +72,7 @@ struct KeyIdCase {
     std::string text;
 };
 
-class KeyIdText : public testing::TestWithParam<KeyIdCase> {};
+class KeyIdText : public testing::TestWithParam<KeyIdCase> { };
 
 // minisign drops the leading zeros of the number: one key in sixteen has fewer digits.
 TEST_P(KeyIdText, IsTheNumberAsMinisignPrintsIt)
@@ -83,11 +83,10 @@ TEST_P(KeyIdText, IsTheNumberAsMinisignPrintsIt)
     EXPECT_EQ(MinisignKey::from_base64_key_file(key_file).key_id_text(), text);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyIds, KeyIdText, testing::Values(
-    KeyIdCase{std::string("\xa6\xb8\x99\x91\x13\xe6\x76\x40", 8), "4076E6139199B8A6"},
-    KeyIdCase{std::string("\x50\xc5\x03\xb7\x1a\xb3\x1d\x07", 8), "71DB31AB703C550"},
-    KeyIdCase{std::string("\x01\x00\x00\x00\x00\x00\x00\x00", 8), "1"},
-    KeyIdCase{std::string(8, '\0'), "0"}));
+INSTANTIATE_TEST_SUITE_P(KeyIds, KeyIdText,
+    testing::Values(KeyIdCase{std::string("\xa6\xb8\x99\x91\x13\xe6\x76\x40", 8), "4076E6139199B8A6"},
+        KeyIdCase{std::string("\x50\xc5\x03\xb7\x1a\xb3\x1d\x07", 8), "71DB31AB703C550"},
+        KeyIdCase{std::string("\x01\x00\x00\x00\x00\x00\x00\x00", 8), "1"}, KeyIdCase{std::string(8, '\0'), "0"}));
 
 TEST_F(MinisignSignatures, RefusesATamperedPackage)
 {
@@ -100,7 +99,8 @@ TEST_F(MinisignSignatures, RefusesASignatureByAnotherKey)
 {
     const auto their_key = MinisignKey::from_base64_key_file(theirs.public_key_base64());
     EXPECT_EQ(refusal(theirs.sign(package)),
-              "the update was signed with key " + their_key.key_id_text() + ", not with the configured key " + key.key_id_text());
+        "the update was signed with key " + their_key.key_id_text() + ", not with the configured key "
+            + key.key_id_text());
 }
 
 TEST_F(MinisignSignatures, RefusesAnotherKeysSignatureCarryingOurKeyId)
@@ -113,7 +113,9 @@ TEST_F(MinisignSignatures, RefusesTheLegacyNonPrehashedForm)
 {
     const auto legacy = ours.sign(package, true);
     ASSERT_EQ(algorithm_of(legacy), "Ed");
-    EXPECT_EQ(refusal(legacy), "the update signature uses the legacy non-prehashed algorithm \"Ed\"; only prehashed \"ED\" signatures are accepted");
+    EXPECT_EQ(refusal(legacy),
+        "the update signature uses the legacy non-prehashed algorithm \"Ed\"; only prehashed \"ED\" signatures are "
+        "accepted");
 }
 
 TEST_F(MinisignSignatures, RefusesAnAlteredTrustedComment)
@@ -124,7 +126,8 @@ TEST_F(MinisignSignatures, RefusesAnAlteredTrustedComment)
 
 TEST_F(MinisignSignatures, RefusesAnUnknownAlgorithm)
 {
-    EXPECT_EQ(refusal(signature_file::with_algorithm(ours.sign(package), "EC")), "the update signature uses an unknown algorithm");
+    EXPECT_EQ(refusal(signature_file::with_algorithm(ours.sign(package), "EC")),
+        "the update signature uses an unknown algorithm");
 }
 
 TEST_F(MinisignSignatures, RefusesTextsThatAreNoSignatureFile)
@@ -141,7 +144,8 @@ TEST_F(MinisignSignatures, RefusesTextsThatAreNoSignatureFile)
              base64_encode(without_last_line),
              base64_encode(file + "extra line\n"),
              base64_encode("comment" + file.substr(file.find(':'))),
-             base64_encode(file.substr(0, untrusted_end + 1) + "RWQ=\n" + file.substr(file.find("trusted comment:", untrusted_end + 2))),
+             base64_encode(file.substr(0, untrusted_end + 1) + "RWQ=\n"
+                 + file.substr(file.find("trusted comment:", untrusted_end + 2))),
              ours.public_key_base64(),
          }) {
         SCOPED_TRACE(text);

@@ -21,7 +21,8 @@ struct SignedPackage {
     MinisignKeyPair pair{scratch.path(), "bench"};
     std::string contents = std::string(package_size, 'p');
     std::string signature;
-    till::framework::plugins::updater::MinisignKey key = till::framework::plugins::updater::MinisignKey::from_base64_key_file(pair.public_key_base64());
+    till::framework::plugins::updater::MinisignKey key
+        = till::framework::plugins::updater::MinisignKey::from_base64_key_file(pair.public_key_base64());
 
     SignedPackage()
     {

@@ -21,7 +21,8 @@ std::string refusal(std::string_view trusted_comment, const ReleaseName& expecte
 TEST(SignedRelease, AcceptsExactlyTheOfferedRelease)
 {
     EXPECT_EQ(refusal("orvane 0.1.37 linux-x86_64"), "accepted");
-    EXPECT_EQ(refusal("orvane 1.0.0-rc.1+build.7 windows-x86_64", {"orvane", "1.0.0-rc.1+build.7", "windows-x86_64"}), "accepted");
+    EXPECT_EQ(refusal("orvane 1.0.0-rc.1+build.7 windows-x86_64", {"orvane", "1.0.0-rc.1+build.7", "windows-x86_64"}),
+        "accepted");
 }
 
 TEST(SignedRelease, RefusesEveryOtherReleaseSayingWhatDiffers)
@@ -33,7 +34,8 @@ TEST(SignedRelease, RefusesEveryOtherReleaseSayingWhatDiffers)
         // An old release replayed under a newer version, and near misses of the version.
         {"orvane 0.1.30 linux-x86_64", version_differs + "\"0.1.30\", not as the offered version 0.1.37"},
         {"orvane 0.1.38 linux-x86_64", version_differs + "\"0.1.38\", not as the offered version 0.1.37"},
-        {"orvane 0.1.37+rebuild.2 linux-x86_64", version_differs + "\"0.1.37+rebuild.2\", not as the offered version 0.1.37"},
+        {"orvane 0.1.37+rebuild.2 linux-x86_64",
+            version_differs + "\"0.1.37+rebuild.2\", not as the offered version 0.1.37"},
         {"orvane 0.1.37-rc.1 linux-x86_64", version_differs + "\"0.1.37-rc.1\", not as the offered version 0.1.37"},
         {"orvane v0.1.37 linux-x86_64", version_differs + "\"v0.1.37\", not as the offered version 0.1.37"},
         {"orvane  linux-x86_64", version_differs + "\"\", not as the offered version 0.1.37"},
@@ -49,7 +51,8 @@ TEST(SignedRelease, RefusesEveryOtherReleaseSayingWhatDiffers)
         {"orvane 0.1.37 linux-x86_64 ", not_ours + "\"orvane 0.1.37 linux-x86_64 \")"},
         {"orvane 0.1.37 linux-x86_64 extra", not_ours + "\"orvane 0.1.37 linux-x86_64 extra\")"},
         {" orvane 0.1.37 linux-x86_64", not_ours + "\" orvane 0.1.37 linux-x86_64\")"},
-        {"timestamp:1700000000\tfile:orvane-0.1.37.run\thashed", not_ours + "\"timestamp:1700000000\tfile:orvane-0.1.37.run\thashed\")"},
+        {"timestamp:1700000000\tfile:orvane-0.1.37.run\thashed",
+            not_ours + "\"timestamp:1700000000\tfile:orvane-0.1.37.run\thashed\")"},
         {"", not_ours + "\"\")"},
     };
     for (const auto& [comment, expected] : cases) {

@@ -14,10 +14,7 @@ using till::updater_test::base64_encode;
 const std::string deployment_key(till::deployment::update_pubkey);
 const std::string endpoint = "https://updates.example/update/velmora/orvane/{{target}}-{{arch}}/{{current_version}}";
 
-std::string unreadable(const std::string& why)
-{
-    return "the updater settings cannot be read: " + why;
-}
+std::string unreadable(const std::string& why) { return "the updater settings cannot be read: " + why; }
 
 TEST(UpdaterSettings, ReadsTheDeploymentSection)
 {
@@ -42,20 +39,25 @@ TEST(UpdaterSettings, ReadsTheKeyIdAsMinisignPrintsIt)
 
 TEST(UpdaterSettings, RefusesSectionsThatCannotBeRead)
 {
-    const auto bad_key = [](const std::string& file) { return json{{"endpoints", {endpoint}}, {"pubkey", base64_encode(file)}}; };
+    const auto bad_key = [](const std::string& file) {
+        return json{{"endpoints", {endpoint}}, {"pubkey", base64_encode(file)}};
+    };
     const std::string not_a_key_file = "the updater public key is not the base64 text of a minisign public key file";
     const std::string good_key_line = base64_encode("Ed" + std::string(40, 'k'));
     const std::vector<std::pair<json, std::string>> cases{
         {json(), "they must be a JSON object"},
         {json::array({endpoint}), "they must be a JSON object"},
         {json{{"pubkey", deployment_key}}, "\"endpoints\" must be a non-empty list of address texts"},
-        {json{{"endpoints", endpoint}, {"pubkey", deployment_key}}, "\"endpoints\" must be a non-empty list of address texts"},
-        {json{{"endpoints", json::array()}, {"pubkey", deployment_key}}, "\"endpoints\" must be a non-empty list of address texts"},
-        {json{{"endpoints", {endpoint, 3}}, {"pubkey", deployment_key}}, "\"endpoints\" must be a non-empty list of address texts"},
+        {json{{"endpoints", endpoint}, {"pubkey", deployment_key}},
+            "\"endpoints\" must be a non-empty list of address texts"},
+        {json{{"endpoints", json::array()}, {"pubkey", deployment_key}},
+            "\"endpoints\" must be a non-empty list of address texts"},
+        {json{{"endpoints", {endpoint, 3}}, {"pubkey", deployment_key}},
+            "\"endpoints\" must be a non-empty list of address texts"},
         {json{{"endpoints", {endpoint}}}, "\"pubkey\" must be a text"},
         {json{{"endpoints", {endpoint}}, {"pubkey", nullptr}}, "\"pubkey\" must be a text"},
         {json{{"endpoints", {endpoint}}, {"pubkey", deployment_key}, {"dangerousInsecureTransportProtocol", true}},
-         "unknown key \"dangerousInsecureTransportProtocol\""},
+            "unknown key \"dangerousInsecureTransportProtocol\""},
         {json{{"endpoints", {endpoint}}, {"pubkey", ""}}, not_a_key_file},
         {json{{"endpoints", {endpoint}}, {"pubkey", deployment_key.substr(1)}}, not_a_key_file},
         {json{{"endpoints", {endpoint}}, {"pubkey", deployment_key + "\n"}}, not_a_key_file},
@@ -65,7 +67,8 @@ TEST(UpdaterSettings, RefusesSectionsThatCannotBeRead)
         {bad_key("untrusted comment: k\n"), not_a_key_file},
         {bad_key("untrusted comment: k\n" + good_key_line + "\nmore\n"), not_a_key_file},
         {bad_key("untrusted comment: k\n" + base64_encode("Ed" + std::string(39, 'k')) + "\n"), not_a_key_file},
-        {bad_key("untrusted comment: k\n" + base64_encode("XY" + std::string(40, 'k')) + "\n"), "the updater public key is not an Ed25519 minisign key"},
+        {bad_key("untrusted comment: k\n" + base64_encode("XY" + std::string(40, 'k')) + "\n"),
+            "the updater public key is not an Ed25519 minisign key"},
     };
     for (const auto& [section, why] : cases) {
         SCOPED_TRACE(section.dump());

@@ -63,7 +63,8 @@ protected:
 
     UpdaterOptions options() const { return {server.certificate(), package_limit, staging}; }
 
-    Updater make_updater(std::vector<std::string> endpoints = {}, std::optional<UpdaterOptions> chosen = std::nullopt) const
+    Updater make_updater(
+        std::vector<std::string> endpoints = {}, std::optional<UpdaterOptions> chosen = std::nullopt) const
     {
         if (endpoints.empty())
             endpoints.push_back(server.url(endpoint_path));
@@ -87,14 +88,14 @@ printf 'go: %s\nsession leader: %s\nstdin: %s\nstdout: %s\nstderr: %s\nleaked de
   "$go" "$leader" "$stdin" "$stdout" "$stderr" "$leak" "$(stat -c %a "$0")" "$(stat -c %a "$(dirname "$0")")" > @MARKER@.part
 mv @MARKER@.part @MARKER@
 )sh",
-                                          "@GO@", quoted(go)),
-                                 "@MARKER@", quoted(marker)),
-                        "@LEAK@", std::to_string(leaked.get()));
+                                     "@GO@", quoted(go)),
+                            "@MARKER@", quoted(marker)),
+            "@LEAK@", std::to_string(leaked.get()));
     }
 
     // Signed as the signing script signs release 0.1.37 for this platform, unless told otherwise.
-    std::string sign(const MinisignKeyPair& key, const std::string& contents, const std::string& release = "orvane 0.1.37 linux-x86_64",
-                     bool legacy = false) const
+    std::string sign(const MinisignKeyPair& key, const std::string& contents,
+        const std::string& release = "orvane 0.1.37 linux-x86_64", bool legacy = false) const
     {
         const auto file = scratch.path() / "package-to-sign";
         write_file(file, contents);
@@ -103,10 +104,10 @@ mv @MARKER@.part @MARKER@
 
     json feed(const std::string& version, const std::string& url, const std::string& signature) const
     {
-        return {{"version", version},
-                {"date", "2025-03-01T12:00:00Z"},
-                {"notes", "Correcciones"},
-                {"platforms", {{"linux-x86_64", {{"url", url}, {"signature", signature}}}, {"windows-x86_64", {{"url", "https://x/y.exe"}, {"signature", "eA=="}}}}}};
+        return {{"version", version}, {"date", "2025-03-01T12:00:00Z"}, {"notes", "Correcciones"},
+            {"platforms",
+                {{"linux-x86_64", {{"url", url}, {"signature", signature}}},
+                    {"windows-x86_64", {{"url", "https://x/y.exe"}, {"signature", "eA=="}}}}}};
     }
 
     // The feed that the deployment's signing script writes for the installer, signed
@@ -116,9 +117,9 @@ mv @MARKER@.part @MARKER@
         const auto package = scratch.path() / "orvane.run";
         write_file(package, installer());
         const auto feed_file = scratch.path() / "feed.json";
-        run_command(std::string(SIGN_UPDATE_SCRIPT) + " -k " + quoted(ours.secret_key_file()) + " -v " + quoted(version) + " -p "
-                    + quoted(platform) + " -u " + quoted(server.url(package_path)) + " -n " + quoted(notes) + " -o "
-                    + quoted(feed_file) + " " + quoted(package));
+        run_command(std::string(SIGN_UPDATE_SCRIPT) + " -k " + quoted(ours.secret_key_file()) + " -v " + quoted(version)
+            + " -p " + quoted(platform) + " -u " + quoted(server.url(package_path)) + " -n " + quoted(notes) + " -o "
+            + quoted(feed_file) + " " + quoted(package));
         return json::parse(read_file(feed_file));
     }
 
@@ -229,14 +230,15 @@ TEST_F(UpdaterOverHttps, InstallsANewerSignedPackageAndReturnsWhileItRuns)
     write_file(go, "");
 
     ASSERT_TRUE(wait_for_file(marker));
-    EXPECT_EQ(read_file(marker), "go: seen\n"
-                                 "session leader: yes\n"
-                                 "stdin: /dev/null\n"
-                                 "stdout: /dev/null\n"
-                                 "stderr: /dev/null\n"
-                                 "leaked descriptor: no\n"
-                                 "file mode: 500\n"
-                                 "folder mode: 700\n");
+    EXPECT_EQ(read_file(marker),
+        "go: seen\n"
+        "session leader: yes\n"
+        "stdin: /dev/null\n"
+        "stdout: /dev/null\n"
+        "stderr: /dev/null\n"
+        "leaked descriptor: no\n"
+        "file mode: 500\n"
+        "folder mode: 700\n");
     EXPECT_EQ(received, installer().size());
     ASSERT_FALSE(announced.empty());
     for (const auto& length : announced)
@@ -272,77 +274,83 @@ TEST_F(UpdaterOverHttps, FollowsRedirectsThatStayOnHttps)
 
 TEST_F(UpdaterOverHttps, RefusesPackagesItCannotTrustAndRunsNothing)
 {
-    const auto key_id = [](const MinisignKeyPair& pair) { return MinisignKey::from_base64_key_file(pair.public_key_base64()).key_id_text(); };
+    const auto key_id = [](const MinisignKeyPair& pair) {
+        return MinisignKey::from_base64_key_file(pair.public_key_base64()).key_id_text();
+    };
     const std::string plain_package_url = plain_server.url(package_path);
     const std::vector<std::pair<std::string, std::function<std::string()>>> cases{
         {"a tampered package",
-         [&] {
-             publish(installer() + "echo tampered\n", sign(ours, installer()));
-             return "the update package does not match its signature";
-         }},
+            [&] {
+                publish(installer() + "echo tampered\n", sign(ours, installer()));
+                return "the update package does not match its signature";
+            }},
         {"a signature by another key",
-         [&] {
-             publish(installer(), sign(theirs, installer()));
-             return "the update was signed with key " + key_id(theirs) + ", not with the configured key " + key_id(ours);
-         }},
+            [&] {
+                publish(installer(), sign(theirs, installer()));
+                return "the update was signed with key " + key_id(theirs) + ", not with the configured key "
+                    + key_id(ours);
+            }},
         {"another key's signature carrying our key id",
-         [&] {
-             publish(installer(), signature_file::with_key_id_of(sign(theirs, installer()), ours.public_key_base64()));
-             return "the update package does not match its signature";
-         }},
+            [&] {
+                publish(
+                    installer(), signature_file::with_key_id_of(sign(theirs, installer()), ours.public_key_base64()));
+                return "the update package does not match its signature";
+            }},
         {"a legacy non-prehashed signature",
-         [&] {
-             publish(installer(), sign(ours, installer(), "orvane 0.1.37 linux-x86_64", true));
-             return "the update signature uses the legacy non-prehashed algorithm \"Ed\"; only prehashed \"ED\" signatures are accepted";
-         }},
+            [&] {
+                publish(installer(), sign(ours, installer(), "orvane 0.1.37 linux-x86_64", true));
+                return "the update signature uses the legacy non-prehashed algorithm \"Ed\"; only prehashed \"ED\" "
+                       "signatures are accepted";
+            }},
         {"an altered trusted comment",
-         [&] {
-             publish(installer(), signature_file::with_trusted_comment(sign(ours, installer()), "version 9.9.9"));
-             return "the trusted comment of the update signature does not verify";
-         }},
+            [&] {
+                publish(installer(), signature_file::with_trusted_comment(sign(ours, installer()), "version 9.9.9"));
+                return "the trusted comment of the update signature does not verify";
+            }},
         {"an old release replayed as a newer version",
-         [&] {
-             publish(installer(), sign(ours, installer(), "orvane 0.1.30 linux-x86_64"), "9.9.9");
-             return "the update package is signed as version \"0.1.30\", not as the offered version 9.9.9";
-         }},
+            [&] {
+                publish(installer(), sign(ours, installer(), "orvane 0.1.30 linux-x86_64"), "9.9.9");
+                return "the update package is signed as version \"0.1.30\", not as the offered version 9.9.9";
+            }},
         {"a release signed as another version than the feed offers",
-         [&] {
-             publish(installer(), sign(ours, installer()), "0.1.38");
-             return "the update package is signed as version \"0.1.37\", not as the offered version 0.1.38";
-         }},
+            [&] {
+                publish(installer(), sign(ours, installer()), "0.1.38");
+                return "the update package is signed as version \"0.1.37\", not as the offered version 0.1.38";
+            }},
         {"another platform's package",
-         [&] {
-             publish(installer(), sign(ours, installer(), "orvane 0.1.37 windows-x86_64"));
-             return "the update package is signed for the platform \"windows-x86_64\", not for linux-x86_64";
-         }},
+            [&] {
+                publish(installer(), sign(ours, installer(), "orvane 0.1.37 windows-x86_64"));
+                return "the update package is signed for the platform \"windows-x86_64\", not for linux-x86_64";
+            }},
         {"a signature that names no release",
-         [&] {
-             publish(installer(), sign(ours, installer(), "package orvane-0.1.37.run"));
-             return "the update package is not signed as a release of orvane (its trusted comment is \"package orvane-0.1.37.run\")";
-         }},
+            [&] {
+                publish(installer(), sign(ours, installer(), "package orvane-0.1.37.run"));
+                return "the update package is not signed as a release of orvane (its trusted comment is \"package "
+                       "orvane-0.1.37.run\")";
+            }},
         {"a signature that is no minisign file",
-         [&] {
-             publish(installer(), "bm90IGEgc2lnbmF0dXJl");
-             return "the update signature is not a base64 minisign signature file";
-         }},
+            [&] {
+                publish(installer(), "bm90IGEgc2lnbmF0dXJl");
+                return "the update signature is not a base64 minisign signature file";
+            }},
         {"a redirect to plain HTTP",
-         [&] {
-             plain_server.answer(package_path, CannedAnswer::with(200, installer()));
-             server.answer("/moved-package", CannedAnswer::redirect(302, plain_package_url));
-             publish_feed(feed("0.1.37", server.url("/moved-package"), sign(ours, installer())));
-             return "the update package was redirected to an address that does not use https: " + plain_package_url;
-         }},
+            [&] {
+                plain_server.answer(package_path, CannedAnswer::with(200, installer()));
+                server.answer("/moved-package", CannedAnswer::redirect(302, plain_package_url));
+                publish_feed(feed("0.1.37", server.url("/moved-package"), sign(ours, installer())));
+                return "the update package was redirected to an address that does not use https: " + plain_package_url;
+            }},
         {"a plain HTTP package address",
-         [&] {
-             plain_server.answer(package_path, CannedAnswer::with(200, installer()));
-             publish_feed(feed("0.1.37", plain_package_url, sign(ours, installer())));
-             return "the address of the update package must use https: " + plain_package_url;
-         }},
+            [&] {
+                plain_server.answer(package_path, CannedAnswer::with(200, installer()));
+                publish_feed(feed("0.1.37", plain_package_url, sign(ours, installer())));
+                return "the address of the update package must use https: " + plain_package_url;
+            }},
         {"a missing package",
-         [&] {
-             publish_feed(feed("0.1.37", server.url("/packages/gone.run"), sign(ours, installer())));
-             return "the update package at " + server.url("/packages/gone.run") + " answered with HTTP status 404";
-         }},
+            [&] {
+                publish_feed(feed("0.1.37", server.url("/packages/gone.run"), sign(ours, installer())));
+                return "the update package at " + server.url("/packages/gone.run") + " answered with HTTP status 404";
+            }},
     };
     for (const auto& [name, arrange] : cases) {
         SCOPED_TRACE(name);
@@ -359,7 +367,7 @@ TEST_F(UpdaterOverHttps, RefusesAnAnnouncedOversizedPackageBeforeItsBody)
     server.answer(package_path, CannedAnswer::announcing(100 * package_limit));
     int chunks = 0;
     EXPECT_EQ(install_refusal(make_updater(), [&](std::size_t, std::optional<std::uint64_t>) { ++chunks; }),
-              "the update package is larger than the limit of 65536 bytes");
+        "the update package is larger than the limit of 65536 bytes");
     EXPECT_EQ(chunks, 0);
     expect_nothing_installed();
 }
@@ -369,11 +377,12 @@ TEST_F(UpdaterOverHttps, RefusesAnOversizedPackageOfUnannouncedLength)
     publish_signed_installer();
     server.answer(package_path, CannedAnswer::streaming(4 * package_limit));
     std::uint64_t received = 0;
-    EXPECT_EQ(install_refusal(make_updater(), [&](std::size_t chunk, std::optional<std::uint64_t> length) {
-                  received += chunk;
-                  EXPECT_EQ(length, std::nullopt);
-              }),
-              "the update package is larger than the limit of 65536 bytes");
+    EXPECT_EQ(install_refusal(make_updater(),
+                  [&](std::size_t chunk, std::optional<std::uint64_t> length) {
+                      received += chunk;
+                      EXPECT_EQ(length, std::nullopt);
+                  }),
+        "the update package is larger than the limit of 65536 bytes");
     EXPECT_LE(received, package_limit);
     expect_nothing_installed();
 }
@@ -389,7 +398,8 @@ TEST_F(UpdaterOverHttps, LeavesNothingBehindWhenTheInstallerCannotStart)
     auto options_without_folder = options();
     options_without_folder.staging_root = scratch.path() / "missing";
     EXPECT_EQ(install_refusal(make_updater({}, options_without_folder)),
-              "could not create a private folder for the installer in " + (scratch.path() / "missing").string() + ": No such file or directory");
+        "could not create a private folder for the installer in " + (scratch.path() / "missing").string()
+            + ": No such file or directory");
     expect_nothing_installed();
 }
 
@@ -398,8 +408,9 @@ TEST_F(UpdaterOverHttps, StopsAProgressCallbackFailureWithoutInstalling)
     publish_signed_installer();
     const auto updater = make_updater();
     const auto update = updater.check();
-    EXPECT_THROW(updater.download_and_install(*update, [](std::size_t, std::optional<std::uint64_t>) { throw std::runtime_error("page gone"); }),
-                 std::runtime_error);
+    EXPECT_THROW(updater.download_and_install(
+                     *update, [](std::size_t, std::optional<std::uint64_t>) { throw std::runtime_error("page gone"); }),
+        std::runtime_error);
     expect_nothing_installed();
 }
 
@@ -434,13 +445,17 @@ TEST_F(UpdaterOverHttps, RefusesFeedsItCannotRead)
     const std::vector<std::pair<CannedAnswer, std::string>> cases{
         {CannedAnswer::with(200, "<html>Bad gateway</html>"), "the update feed is malformed: it is not JSON"},
         {CannedAnswer::with(200), "the update feed is malformed: it is not JSON"},
-        {CannedAnswer::with(200, R"({"version": "0.1.37"})"), "the update feed is malformed: \"platforms\" must be an object"},
-        {CannedAnswer::with(200, R"({"version": "0.1.37", "platforms": {"windows-x86_64": {"url": "https://x/y", "signature": "eA=="}}})"),
-         "the update feed offers version 0.1.37 but no package for linux-x86_64"},
+        {CannedAnswer::with(200, R"({"version": "0.1.37"})"),
+            "the update feed is malformed: \"platforms\" must be an object"},
+        {CannedAnswer::with(200,
+             R"({"version": "0.1.37", "platforms": {"windows-x86_64": {"url": "https://x/y", "signature": "eA=="}}})"),
+            "the update feed offers version 0.1.37 but no package for linux-x86_64"},
         {CannedAnswer::with(500, "{}"), "the update feed at " + feed_url + " answered with HTTP status 500"},
         {CannedAnswer::with(404), "the update feed at " + feed_url + " answered with HTTP status 404"},
-        {CannedAnswer::redirect(302, plain_feed_url), "the update feed was redirected to an address that does not use https: " + plain_feed_url},
-        {CannedAnswer::redirect(302, feed_url), "could not fetch the update feed from " + feed_url + ": more than 10 redirects"},
+        {CannedAnswer::redirect(302, plain_feed_url),
+            "the update feed was redirected to an address that does not use https: " + plain_feed_url},
+        {CannedAnswer::redirect(302, feed_url),
+            "could not fetch the update feed from " + feed_url + ": more than 10 redirects"},
         {CannedAnswer::announcing(2 * 1024 * 1024), "the update feed is larger than the limit of 1048576 bytes"},
     };
     for (const auto& [answer, refusal] : cases) {
@@ -516,8 +531,10 @@ TEST_F(UpdaterOverHttps, RefusesWhatTheDeploymentScriptSignedAsAnotherRelease)
         std::string refusal;
     };
     const Case cases[] = {
-        {"0.1.30", "linux-x86_64", "9.9.9", "the update package is signed as version \"0.1.30\", not as the offered version 9.9.9"},
-        {"0.1.37", "windows-x86_64", "0.1.37", "the update package is signed for the platform \"windows-x86_64\", not for linux-x86_64"},
+        {"0.1.30", "linux-x86_64", "9.9.9",
+            "the update package is signed as version \"0.1.30\", not as the offered version 9.9.9"},
+        {"0.1.37", "windows-x86_64", "0.1.37",
+            "the update package is signed for the platform \"windows-x86_64\", not for linux-x86_64"},
     };
     server.answer(package_path, CannedAnswer::with(200, installer()));
     for (const auto& [signed_version, signed_platform, offered_version, refusal] : cases) {
@@ -535,7 +552,8 @@ TEST(Updater, RefusesARunningVersionThatIsNotSemantic)
 {
     ScratchDirectory scratch;
     const MinisignKeyPair key(scratch.path(), "key");
-    const auto settings = UpdaterSettings::from_json({{"endpoints", {"https://h/f"}}, {"pubkey", key.public_key_base64()}});
+    const auto settings
+        = UpdaterSettings::from_json({{"endpoints", {"https://h/f"}}, {"pubkey", key.public_key_base64()}});
     EXPECT_THROW(Updater(settings, "orvane", "0.1"), UpdaterError);
 }
 

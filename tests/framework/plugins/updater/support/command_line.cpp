@@ -15,10 +15,7 @@ std::string quoted(const std::string& text)
     return result + "'";
 }
 
-std::string quoted(const std::filesystem::path& path)
-{
-    return quoted(path.string());
-}
+std::string quoted(const std::filesystem::path& path) { return quoted(path.string()); }
 
 void run_command(const std::string& command_line)
 {

@@ -9,22 +9,21 @@
 namespace till::updater_test {
 
 MinisignKeyPair::MinisignKeyPair(const std::filesystem::path& folder, const std::string& name)
-    : public_key_(folder / (name + ".pub")), secret_key_(folder / (name + ".key"))
+    : public_key_(folder / (name + ".pub")),
+      secret_key_(folder / (name + ".key"))
 {
     run_command("minisign -G -W -p " + quoted(public_key_) + " -s " + quoted(secret_key_));
 }
 
-std::string MinisignKeyPair::public_key_base64() const
-{
-    return base64_encode(read_file(public_key_));
-}
+std::string MinisignKeyPair::public_key_base64() const { return base64_encode(read_file(public_key_)); }
 
-std::string MinisignKeyPair::sign(const std::filesystem::path& file, bool legacy, const std::string& trusted_comment) const
+std::string MinisignKeyPair::sign(
+    const std::filesystem::path& file, bool legacy, const std::string& trusted_comment) const
 {
     const auto signature = file.string() + ".minisig";
     const auto comment = trusted_comment.empty() ? "package " + file.filename().string() : trusted_comment;
     run_command("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + quoted(secret_key_) + " -m " + quoted(file)
-                + " -x " + quoted(signature) + " -t " + quoted(comment));
+        + " -x " + quoted(signature) + " -t " + quoted(comment));
     return base64_encode(read_file(signature));
 }
 

@@ -16,7 +16,8 @@ public:
     // The base64 text of minisign's signature file for `file`: prehashed, or in
     // the legacy form when asked; the trusted comment is "package <file name>"
     // unless given.
-    std::string sign(const std::filesystem::path& file, bool legacy = false, const std::string& trusted_comment = {}) const;
+    std::string sign(
+        const std::filesystem::path& file, bool legacy = false, const std::string& trusted_comment = {}) const;
 
 private:
     std::filesystem::path public_key_;

@@ -14,12 +14,13 @@ namespace {
 
 constexpr std::size_t stream_piece = 16 * 1024;
 
-std::filesystem::path make_self_signed_certificate(const std::filesystem::path& folder, const std::filesystem::path& key)
+std::filesystem::path make_self_signed_certificate(
+    const std::filesystem::path& folder, const std::filesystem::path& key)
 {
     const auto certificate = folder / "server-cert.pem";
     run_command("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=127.0.0.1"
                 " -addext subjectAltName=IP:127.0.0.1 -keyout "
-                + quoted(key) + " -out " + quoted(certificate));
+        + quoted(key) + " -out " + quoted(certificate));
     return certificate;
 }
 
@@ -54,26 +55,26 @@ TestWebServer::TestWebServer(const std::optional<std::filesystem::path>& certifi
             response.set_header("Location", answer.location);
         if (answer.announced_length) {
             response.set_content_provider(*answer.announced_length, "application/octet-stream",
-                                          [this](std::size_t, std::size_t length, httplib::DataSink& sink) {
-                                              const std::string zeros(std::min(length, stream_piece), '\0');
-                                              if (!sink.write(zeros.data(), zeros.size()))
-                                                  return false;
-                                              streamed_bytes_ += zeros.size();
-                                              return true;
-                                          });
+                [this](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                    const std::string zeros(std::min(length, stream_piece), '\0');
+                    if (!sink.write(zeros.data(), zeros.size()))
+                        return false;
+                    streamed_bytes_ += zeros.size();
+                    return true;
+                });
         } else if (answer.unannounced_length) {
             response.set_chunked_content_provider("application/octet-stream",
-                                                  [this, total = *answer.unannounced_length](std::size_t offset, httplib::DataSink& sink) {
-                                                      if (offset >= total) {
-                                                          sink.done();
-                                                          return true;
-                                                      }
-                                                      const std::string zeros(std::min<std::uint64_t>(total - offset, stream_piece), '\0');
-                                                      if (!sink.write(zeros.data(), zeros.size()))
-                                                          return false;
-                                                      streamed_bytes_ += zeros.size();
-                                                      return true;
-                                                  });
+                [this, total = *answer.unannounced_length](std::size_t offset, httplib::DataSink& sink) {
+                    if (offset >= total) {
+                        sink.done();
+                        return true;
+                    }
+                    const std::string zeros(std::min<std::uint64_t>(total - offset, stream_piece), '\0');
+                    if (!sink.write(zeros.data(), zeros.size()))
+                        return false;
+                    streamed_bytes_ += zeros.size();
+                    return true;
+                });
         } else if (!answer.body.empty()) {
             response.set_content(answer.body, "application/json");
         }
@@ -101,10 +102,7 @@ void TestWebServer::answer(const std::string& path, CannedAnswer answer)
     answers_[path] = std::move(answer);
 }
 
-std::string TestWebServer::url(const std::string& path) const
-{
-    return base_url_ + path;
-}
+std::string TestWebServer::url(const std::string& path) const { return base_url_ + path; }
 
 int TestWebServer::requests(const std::string& path) const
 {
