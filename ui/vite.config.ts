@@ -9,7 +9,11 @@ export default defineConfig({
 		rolldownOptions: { checks: { bundlerTimings: false } }
 	},
 	test: {
-		include: ['src/**/*.spec.ts'],
-		environment: 'node'
+		environment: 'node',
+		// The specs that talk to the back-office simulator need the till's C++ build; the others run on their own.
+		projects: [
+			{ extends: true, test: { name: 'unit', include: ['src/**/*.spec.ts'], exclude: ['src/**/*.sim.spec.ts'] } },
+			{ extends: true, test: { name: 'simulator', include: ['src/**/*.sim.spec.ts'] } }
+		]
 	}
 });
