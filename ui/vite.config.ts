@@ -9,7 +9,15 @@ export default defineConfig({
 		rolldownOptions: { checks: { bundlerTimings: false } }
 	},
 	test: {
-		include: ['src/**/*.spec.ts'],
-		environment: 'node'
+		environment: 'node',
+		// The specs that talk to the back-office simulator need the till's C++ build; the others run on their own.
+		projects: [
+			{ extends: true, test: { name: 'unit', include: ['src/**/*.spec.ts'], exclude: ['src/**/*.sim.spec.ts'] } },
+			{
+				extends: true,
+				// Signing in hashes passwords, slow by design, and the simulator answers late on a busy machine.
+				test: { name: 'simulator', include: ['src/**/*.sim.spec.ts'], testTimeout: 30_000, hookTimeout: 60_000 }
+			}
+		]
 	}
 });

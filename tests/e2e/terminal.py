@@ -20,7 +20,8 @@ class TerminalTest(SimulatorTest):
 
     CELLS = "[...document.querySelectorAll('.grid-rows-8 > button')]"
     BOARD_READY = f"const cell = {CELLS}.find(b => b.innerText.trim() === '42'); return cell && !cell.disabled ? true : null"
-    PICKED = f"return {CELLS}.filter(b => b.className.includes('bg-[#C89B27]')).map(b => b.innerText.trim())"
+    # A picked number's cell is painted in the gold accent.
+    PICKED = f"return {CELLS}.filter(b => getComputedStyle(b).backgroundColor === 'rgb(200, 155, 39)').map(b => b.innerText.trim())"
     SLIP_LINES = "return [...document.querySelectorAll('[role=listitem]')].map(l => l.innerText.trim())"
     OVERLAY = "Partida está en proceso"
     # Every host command the page calls goes through the bridge as a DOM event carrying

@@ -1,4 +1,5 @@
 import { goto } from '$app/navigation';
+import { resolve } from '$app/paths';
 import { fetch } from '$lib/host/http';
 import { SIGN_IN } from '$lib/routes';
 import { read_access_token } from '$lib/session/session_store';
@@ -52,7 +53,7 @@ async function send(method: Method, path: string, data: unknown, options: Reques
 	const response = await fetch(address(path), { method, headers, body, signal: options.signal });
 
 	if (response.status === 401 || response.status === 403) {
-		void goto(SIGN_IN);
+		void goto(resolve(SIGN_IN));
 		throw new Error(SESSION_EXPIRED);
 	}
 	if (!response.ok) throw new Error(await failure_text(response));
@@ -66,7 +67,7 @@ async function request(method: Method, path: string, data: unknown, options: Req
 	} catch (error) {
 		// The HTTP plugin reports a refused address, a lost connection or a failed read as a plain string.
 		if (error instanceof Error) throw error;
-		throw new Error(UNKNOWN_ERROR);
+		throw new Error(UNKNOWN_ERROR, { cause: error });
 	}
 }
 

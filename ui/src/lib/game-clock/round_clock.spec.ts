@@ -1,44 +1,15 @@
-import { QueryClient } from '@tanstack/svelte-query';
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { PERIOD, round_clock_rig } from '$lib/testing/round_clock_rig';
 import { query_keys } from '$lib/api/query_keys';
 import { empty_game, type Game, type Ticket } from '$lib/api/records';
-import { start_backoffice_sim, SELLER, type RunningSim } from '$lib/testing/backoffice_sim';
-import { install_host_stub, type HostStub } from '$lib/testing/host_stub';
 import type { PagedTickets } from '$lib/tickets/paged_tickets';
 
 const env = vi.hoisted(() => ({}) as Record<string, string>);
 vi.mock('$env/dynamic/public', () => ({ env }));
 vi.mock('$app/navigation', () => ({ goto: vi.fn(() => Promise.resolve()) }));
 
-import { authService } from '$lib/services/auth_service';
 import { measure_pages_in_view } from '$lib/tickets/pages_in_view';
-import { RoundClock, type TimerWorker } from './round_clock';
 
-class FakeWorker implements TimerWorker {
-	readonly messages: string[] = [];
-	terminated = false;
-	onmessage: ((event: MessageEvent) => void) | null = null;
-	postMessage(message: string) {
-		this.messages.push(message);
-	}
-	terminate() {
-		this.terminated = true;
-	}
-	tick() {
-		this.onmessage?.({ data: 'tick' } as MessageEvent);
-	}
-}
-
-async function signed_in_token(sim: RunningSim): Promise<string> {
-	env.PUBLIC_BASE_URL = sim.base_url;
-	install_host_stub();
-	return (await authService.signIn(SELLER.username, SELLER.password)).access_token;
-}
-
-// How long a test waits for an answer of the simulator on a busy machine.
-const ANSWER = { timeout: 5000 };
-
-const PERIOD = { start: new Date('2025-03-01T05:00:00.000Z'), end: new Date('2025-03-02T04:59:59.999Z') };
 const T = Date.parse('2025-03-01T15:00:00.000Z');
 const iso = (ms: number) => new Date(ms).toISOString();
 
@@ -62,31 +33,13 @@ function ticket(id: string, round: number, state: Ticket['state']): Ticket {
 	};
 }
 
-function setup(now: { local: number }) {
-	const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-	const workers: FakeWorker[] = [];
-	const sink = { countdown: { current: undefined as number | undefined }, game_in_progress: { current: false } };
-	const clock = new RoundClock(
-		client,
-		PERIOD,
-		() => {
-			const worker = new FakeWorker();
-			workers.push(worker);
-			return worker;
-		},
-		sink,
-		() => now.local
-	);
-	return { client, workers, sink, clock };
-}
-
 describe('a countdown tick', () => {
 	let now: { local: number };
-	let t: ReturnType<typeof setup>;
+	let t: ReturnType<typeof round_clock_rig>;
 
 	beforeEach(() => {
 		now = { local: T };
-		t = setup(now);
+		t = round_clock_rig(now);
 		t.client.setQueryData(query_keys.offset(), 0);
 		t.client.setQueryData(query_keys.game_active(), active);
 		t.client.setQueryData(query_keys.game_latest(), latest);
@@ -253,7 +206,7 @@ describe('a countdown tick', () => {
 	});
 
 	it('before any answer keeps asking: the empty game has ended, so every tick invalidates', () => {
-		const fresh = setup(now);
+		const fresh = round_clock_rig(now);
 		now.local = Date.now();
 		fresh.clock.tick();
 		expect(fresh.sink.countdown.current).toBe(0);
@@ -265,126 +218,5 @@ describe('a countdown tick', () => {
 		t.client.setQueryData(query_keys.game_active(), { ...active, betsCloseAt: 'pronto' });
 		t.clock.tick();
 		expect(t.sink.countdown.current).toBe(0);
-	});
-});
-
-// Answers over HTTP can be slow on a busy machine; the waits below are for answers, not for speed.
-describe('the timer worker of the countdown', { timeout: 20_000 }, () => {
-	let sim: RunningSim;
-	let host: HostStub;
-
-	let token: string;
-
-	beforeAll(async () => {
-		sim = await start_backoffice_sim();
-		token = await signed_in_token(sim);
-	}, 30_000);
-	afterAll(() => sim.stop());
-	beforeEach(() => {
-		host = install_host_stub();
-		host.commands.set('get_time_offset', () => 0);
-		host.store('store.bin').set('access_token', token);
-	});
-
-	const active_requests = () => host.requests.filter((request) => request.url.endsWith('keno4min/games/active')).length;
-
-	it('starts one worker, ticks through it, and stops and ends it when uninstalled', async () => {
-		const { clock, workers, sink } = setup({ local: Date.now() });
-		clock.install();
-		expect(workers).toHaveLength(1);
-		expect(workers[0]!.messages).toEqual(['start']);
-		workers[0]!.tick();
-		expect(sink.countdown.current).toBeTypeOf('number');
-		clock.uninstall();
-		expect(workers[0]!.messages).toEqual(['start', 'stop']);
-		expect(workers[0]!.terminated).toBe(true);
-	});
-
-	it('restarts the worker for a new active round only, not for an equal answer', async () => {
-		const now = { local: Date.now() };
-		const { clock, client, workers } = setup(now);
-		clock.install();
-		await vi.waitFor(
-			() => expect(client.getQueryData<Game>(query_keys.game_active())!.round).toBeGreaterThan(0),
-			ANSWER
-		);
-		// The first answer replaces the empty game: a new record.
-		await vi.waitFor(() => expect(workers).toHaveLength(2), ANSWER);
-		expect(workers[0]!.messages).toEqual(['start', 'stop']);
-		expect(workers[0]!.terminated).toBe(true);
-		expect(workers[1]!.messages).toEqual(['start']);
-
-		const requests = active_requests();
-		await client.refetchQueries({ queryKey: query_keys.game_active() });
-		expect(active_requests()).toBe(requests + 1);
-		await new Promise((settled) => setTimeout(settled, 20));
-		expect(workers).toHaveLength(2);
-
-		const current = client.getQueryData<Game>(query_keys.game_active())!;
-		client.setQueryData(query_keys.game_active(), { ...current, id: 'siguiente', round: current.round + 1 });
-		await vi.waitFor(() => expect(workers).toHaveLength(3), ANSWER);
-		expect(workers[1]!.terminated).toBe(true);
-		clock.uninstall();
-	});
-
-	it('reads the offset from the host and counts down to the real round closing', async () => {
-		host.commands.set('get_time_offset', () => -1234);
-		const now = { local: Date.now() };
-		const { clock, client, workers, sink } = setup(now);
-		clock.install();
-		await vi.waitFor(() => expect(client.getQueryData(query_keys.offset())).toBe(-1234), ANSWER);
-		await vi.waitFor(
-			() => expect(client.getQueryData<Game>(query_keys.game_active())!.round).toBeGreaterThan(0),
-			ANSWER
-		);
-		await vi.waitFor(
-			() => expect(client.getQueryData<Game>(query_keys.game_latest())!.round).toBeGreaterThan(0),
-			ANSWER
-		);
-		const game = client.getQueryData<Game>(query_keys.game_active())!;
-		const latest_end = Date.parse(client.getQueryData<Game>(query_keys.game_latest())!.endAt);
-		workers.at(-1)!.tick();
-		const back_office_now = now.local + 1234;
-		const drawing = latest_end < back_office_now && back_office_now < latest_end + 20_000;
-		const left = Date.parse(game.betsCloseAt) - back_office_now;
-		expect(sink.countdown.current).toBe(drawing ? 0 : Math.max(left, 0));
-		clock.uninstall();
-	});
-});
-
-describe('a round read still under way at the next tick', () => {
-	let sim: RunningSim;
-	let host: HostStub;
-
-	let token: string;
-
-	beforeAll(async () => {
-		sim = await start_backoffice_sim(['--delay-ms', '400', '--fault-path', 'keno4min/games']);
-		token = await signed_in_token(sim);
-	}, 30_000);
-	afterAll(() => sim.stop());
-
-	it('is abandoned and asked for anew', { timeout: 20_000 }, async () => {
-		host = install_host_stub();
-		host.commands.set('get_time_offset', () => 0);
-		host.store('store.bin').set('access_token', token);
-
-		// Far past every round's end: each tick invalidates.
-		const { clock, client } = setup({ local: Date.now() + 3_600_000 });
-		clock.install();
-		await vi.waitFor(
-			() => expect(client.getQueryData<Game>(query_keys.game_active())!.round).toBeGreaterThan(0),
-			ANSWER
-		);
-		const before = host.requests.length;
-		const asked = () => host.requests.slice(before).filter((request) => request.url.endsWith('keno4min/games/active'));
-		clock.tick();
-		// The second tick comes while the first answer is still on its way (the simulator holds it 400 ms).
-		await vi.waitFor(() => expect(asked()).toHaveLength(1), ANSWER);
-		clock.tick();
-		await vi.waitFor(() => expect(client.getQueryState(query_keys.game_active())!.fetchStatus).toBe('idle'), ANSWER);
-		expect(asked()).toHaveLength(2);
-		expect(host.calls.filter((call) => call.cmd === 'plugin:http|fetch_cancel').length).toBeGreaterThanOrEqual(1);
-		clock.uninstall();
 	});
 });

@@ -79,6 +79,7 @@ async function first_of<T>(
 	options: ListenOptions
 ): Promise<UnlistenFn> {
 	let fired = false;
+	// eslint-disable-next-line prefer-const -- on_delivery reads it before listen() has answered
 	let stop: UnlistenFn | undefined;
 	const on_delivery = (delivered: HostEvent<T>) => {
 		if (fired || !accept(delivered)) return;

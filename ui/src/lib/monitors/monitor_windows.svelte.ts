@@ -8,6 +8,7 @@ export class MonitorWindows {
 	readonly #labels = new SvelteMap<string, string>();
 	// Which Open recorded each entry, so that a window's late destroyed event cannot remove the
 	// entry of a newer window that reuses its label.
+	// eslint-disable-next-line svelte/prefer-svelte-reactivity -- bookkeeping only, nothing draws it
 	readonly #owners = new Map<string, symbol>();
 
 	get size(): number {

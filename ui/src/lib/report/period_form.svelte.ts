@@ -25,6 +25,8 @@ function input_value(text: string): Date | undefined {
 }
 
 /** The report's period form: a copy of the period until a submission that passes sets it. */
+// The fields take a new date on every change, never one changed in place: plain dates under $state suffice.
+/* eslint-disable svelte/prefer-svelte-reactivity */
 export class PeriodForm {
 	start: Date | undefined = $state();
 	end: Date | undefined = $state();

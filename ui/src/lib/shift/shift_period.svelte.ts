@@ -1,3 +1,6 @@
+// The period takes new dates whole, never one changed in place: plain dates under $state suffice.
+/* eslint-disable svelte/prefer-svelte-reactivity */
+
 /** The shift's period: the local day from 00:00:00.000 to 23:59:59.999, taken once when the window's script loads. */
 class ShiftPeriod {
 	start: Date = $state(new Date());

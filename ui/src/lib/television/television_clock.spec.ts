@@ -1,25 +1,10 @@
 import { QueryClient } from '@tanstack/svelte-query';
 import { beforeEach, describe, expect, it } from 'vitest';
+import { FakeWorker } from '$lib/testing/fake_worker';
 import { query_keys } from '$lib/api/query_keys';
 import { empty_game, type Game } from '$lib/api/records';
-import type { TimerWorker } from '$lib/game-clock/round_clock';
 import type { PagedTickets } from '$lib/tickets/paged_tickets';
 import { TelevisionClock } from './television_clock';
-
-class FakeWorker implements TimerWorker {
-	readonly messages: string[] = [];
-	terminated = false;
-	onmessage: ((event: MessageEvent) => void) | null = null;
-	postMessage(message: string) {
-		this.messages.push(message);
-	}
-	terminate() {
-		this.terminated = true;
-	}
-	tick() {
-		this.onmessage?.({ data: 'tick' } as MessageEvent);
-	}
-}
 
 const T = Date.parse('2025-03-01T15:00:00.000Z');
 const iso = (ms: number) => new Date(ms).toISOString();

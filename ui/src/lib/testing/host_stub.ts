@@ -9,7 +9,7 @@ export interface RecordedRequest {
 	data: number[] | null;
 }
 
-interface ClientConfig extends RecordedRequest {}
+type ClientConfig = RecordedRequest;
 
 // The scope of the packaged HTTP permission, as far as the tests reach: plain HTTP to localhost.
 const SCOPE = /^http:\/\/localhost(:\d+)?\//;

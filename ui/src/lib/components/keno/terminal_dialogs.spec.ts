@@ -1,10 +1,10 @@
 import { modals, type ModalComponent } from 'svelte-modals';
 import { afterEach, describe, expect, it } from 'vitest';
 // Any component will do for a dialog the terminal did not open: the stack is never drawn here.
-import PayTableGrid from './PayTableGrid.svelte';
+import PayTable from './PayTable.svelte';
 import { close_terminal_dialogs, open_game_rules, open_ticket_detail } from './terminal_dialogs';
 
-const OTHER_DIALOG = PayTableGrid as unknown as ModalComponent;
+const OTHER_DIALOG = PayTable as unknown as ModalComponent;
 
 describe('the dialogs the terminal opens', () => {
 	afterEach(() => {
