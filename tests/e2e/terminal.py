@@ -20,8 +20,9 @@ class TerminalTest(SimulatorTest):
 
     CELLS = "[...document.querySelectorAll('.grid-rows-8 > button')]"
     BOARD_READY = f"const cell = {CELLS}.find(b => b.innerText.trim() === '42'); return cell && !cell.disabled ? true : null"
-    # A picked number's cell is painted in the gold accent.
-    PICKED = f"return {CELLS}.filter(b => getComputedStyle(b).backgroundColor === 'rgb(200, 155, 39)').map(b => b.innerText.trim())"
+    # A picked number's cell carries the gold accent's class; after a draw the drawn cells wear
+    # the same gold, set by the animation, so the colour alone does not tell them apart.
+    PICKED = f"return {CELLS}.filter(b => b.classList.contains('bg-accent')).map(b => b.innerText.trim())"
     SLIP_LINES = "return [...document.querySelectorAll('[role=listitem]')].map(l => l.innerText.trim())"
     OVERLAY = "Partida está en proceso"
     # Every host command the page calls goes through the bridge as a DOM event carrying

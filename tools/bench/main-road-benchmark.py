@@ -81,6 +81,7 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
+from terminal import TerminalTest  # noqa: E402
 from till_harness import ENTER, SIMULATOR_PORT, Display, SntpServer, Till, WebDriver, quietly, wait_for  # noqa: E402
 
 NOTICE = "Ticket creado correctamente"
@@ -93,10 +94,8 @@ SETTINGS = {"printer": {"enabled": True, "device": "Caja", "width": 80, "unit": 
             "ticket": {"disableLogo": False, "disableTipsQr": False, "showInfo": True, "textInfo": "Gracias por jugar",
                        "disabledShortVersion": False}}
 
-CELLS = "[...document.querySelectorAll('.grid-rows-8 > button')]"
-BOARD_READY = (f"const cell = {CELLS}.find(b => b.innerText.trim() === '42');"
-               "return cell && !cell.disabled ? true : null")
-PICKED = f"return {CELLS}.filter(b => b.className.includes('bg-[#C89B27]')).length"
+# The board as the end-to-end tests read it.
+CELLS, BOARD_READY, PICKED = TerminalTest.CELLS, TerminalTest.BOARD_READY, TerminalTest.PICKED
 PICK = f"{CELLS}.find(b => b.innerText.trim() === arguments[0]).click()"
 NOTICE_SHOWN = ("const t = document.querySelector('[data-sonner-toaster]');"
                 "return !!t && t.textContent.includes(arguments[0])")
@@ -391,7 +390,7 @@ def main():
             numbers = sorted(picks.sample(range(1, 81), 3))
             for n in numbers:
                 driver.execute(PICK, str(n))
-            if driver.execute(PICKED) != 3:
+            if len(driver.execute(PICKED)) != 3:
                 raise RuntimeError(f"sale {sale}: the board does not show 3 picks")
 
             wait_until_printer_idle()
