@@ -1,6 +1,6 @@
 import { QueryClient } from '@tanstack/svelte-query';
 import { beforeEach, describe, expect, it } from 'vitest';
-import { FakeWorker } from '$lib/testing/fake_worker';
+import { fake_workers, type FakeWorker } from '$lib/testing/fake_worker';
 import { query_keys } from '$lib/api/query_keys';
 import { empty_game, type Game } from '$lib/api/records';
 import type { PagedTickets } from '$lib/tickets/paged_tickets';
@@ -52,16 +52,7 @@ describe('the television countdown tick', () => {
 		countdown = { current: undefined };
 		workers = [];
 		now = T;
-		clock = new TelevisionClock(
-			client,
-			() => {
-				const worker = new FakeWorker();
-				workers.push(worker);
-				return worker;
-			},
-			countdown,
-			() => now
-		);
+		clock = new TelevisionClock(client, fake_workers(workers), countdown, () => now);
 		clock.install();
 	});
 

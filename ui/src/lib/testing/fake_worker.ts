@@ -15,3 +15,12 @@ export class FakeWorker implements TimerWorker {
 		this.onmessage?.({ data: 'tick' } as MessageEvent);
 	}
 }
+
+/** Makes fake workers for a clock under test, each kept in `workers` in the order made. */
+export function fake_workers(workers: FakeWorker[]): () => FakeWorker {
+	return () => {
+		const worker = new FakeWorker();
+		workers.push(worker);
+		return worker;
+	};
+}

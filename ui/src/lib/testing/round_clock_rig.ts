@@ -1,6 +1,6 @@
 import { QueryClient } from '@tanstack/svelte-query';
 import { RoundClock } from '$lib/game-clock/round_clock';
-import { FakeWorker } from './fake_worker';
+import { fake_workers, type FakeWorker } from './fake_worker';
 
 /** The shift period of the clocks the rig builds. */
 export const PERIOD = { start: new Date('2025-03-01T05:00:00.000Z'), end: new Date('2025-03-02T04:59:59.999Z') };
@@ -10,16 +10,6 @@ export function round_clock_rig(now: { local: number }) {
 	const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
 	const workers: FakeWorker[] = [];
 	const sink = { countdown: { current: undefined as number | undefined }, game_in_progress: { current: false } };
-	const clock = new RoundClock(
-		client,
-		PERIOD,
-		() => {
-			const worker = new FakeWorker();
-			workers.push(worker);
-			return worker;
-		},
-		sink,
-		() => now.local
-	);
+	const clock = new RoundClock(client, PERIOD, fake_workers(workers), sink, () => now.local);
 	return { client, workers, sink, clock };
 }
