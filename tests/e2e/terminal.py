@@ -15,6 +15,33 @@ SCROLL_TO_END = """
     return box.scrollTop;"""
 
 
+# The ticket table draws only the rows near the visible area: each drawn ticket row carries its
+# place in the whole table (the header being row 1), and the table the number of its rows.
+TICKET_ROWS = "document.querySelectorAll('tbody tr[aria-rowindex]')"
+DRAWN_ROWS = f"return [...{TICKET_ROWS}].map(r => [...r.cells].map(c => c.innerText.trim()))"
+ROW_COUNT = "return Number(document.querySelector('table[aria-rowcount]')?.getAttribute('aria-rowcount') ?? 1) - 1"
+# Scrolls the table's frame on by one visible height at a time, from the top when asked, for at
+# most 40 steps, and gathers the rows drawn at each; each step waits two frames, one for the
+# scroll to be handled and one for the rows it draws.
+SCAN_ROWS = f"""
+    const [from_top, done] = arguments;
+    let box = document.querySelector('tbody');
+    while (box && !/(auto|scroll)/.test(getComputedStyle(box).overflowY)) box = box.parentElement;
+    box = box ?? document.scrollingElement;
+    if (from_top) box.scrollTop = 0;
+    const rows = [];
+    let steps = 0;
+    const step = () => {{
+        for (const r of {TICKET_ROWS})
+            rows.push([Number(r.getAttribute('aria-rowindex')) - 2, [...r.cells].map(c => c.innerText.trim())]);
+        const at_end = box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
+        if (at_end || ++steps >= 40) return done({{rows, at_end}});
+        box.scrollTop += box.clientHeight;
+        requestAnimationFrame(() => requestAnimationFrame(step));
+    }};
+    requestAnimationFrame(() => requestAnimationFrame(step));"""
+
+
 class TerminalTest(SimulatorTest):
     """What the tests of the sales terminal do on it."""
 
@@ -31,6 +58,16 @@ class TerminalTest(SimulatorTest):
         window.__hostCalls = [];
         document.addEventListener('orvane-host-call', (event) =>
           window.__hostCalls.push(JSON.parse(event.detail.slice(event.detail.indexOf(' ') + 1))));"""
+
+    def every_row(self, driver):
+        """Every row of the ticket table, in order, as scrolling from its top to its end shows them."""
+        rows, from_top = {}, True
+        while True:
+            scan = driver.execute_async(SCAN_ROWS, from_top)
+            rows.update((index, cells) for index, cells in scan["rows"])
+            if scan["at_end"]:
+                return [rows[index] for index in sorted(rows)]
+            from_top = False
 
     def sign_in(self, driver, user, password):
         wait_for(lambda: quietly(lambda: driver.find("input[type=password]")), what="the sign-in form")

@@ -8,14 +8,12 @@ import re
 import unittest
 import urllib.request
 
-from terminal import SCROLL_TO_END, TerminalTest
+from terminal import DRAWN_ROWS, ROW_COUNT, SCROLL_TO_END, TerminalTest
 from till_harness import ENTER, OUTPUT, SIMULATOR_PORT, quietly, wait_for
 
-ROWS = "return [...document.querySelectorAll('tbody tr')].map(r => [...r.cells].map(c => c.innerText.trim()))"
-ROW_COUNT = "return document.querySelectorAll('tbody tr').length"
-# Whether row `index` lies inside the scrolling frame's visible area.
+# Whether row `index` of the table is drawn and lies inside the scrolling frame's visible area.
 ROW_SHOWN = """
-    const row = document.querySelectorAll('tbody tr')[arguments[0]];
+    const row = document.querySelector(`tbody tr[aria-rowindex="${arguments[0] + 2}"]`);
     if (!row) return false;
     let box = row.parentElement;
     while (box && !/(auto|scroll)/.test(getComputedStyle(box).overflowY)) box = box.parentElement;
@@ -53,7 +51,8 @@ def whole_shift(user, password):
 
 class TicketListTest(TerminalTest):
     def rows(self, driver):
-        return quietly(lambda: driver.execute(ROWS)) or []
+        """The rows drawn: with the view at the top, the first ones."""
+        return quietly(lambda: driver.execute(DRAWN_ROWS)) or []
 
     def row_count(self, driver):
         return quietly(lambda: driver.execute(ROW_COUNT)) or 0
@@ -118,7 +117,7 @@ class OlderTicketsAfterABusyRound(TicketListTest):
         wait_for(lambda: (lambda rows: bool(rows) and rows[0][PAID] in ("-", "Pagar"))(self.rows(driver)),
                  timeout=150, interval=0.5, what="the list read again after the draw")
         self.scroll_until(driver, 18, timeout=30)
-        rows = self.rows(driver)
+        rows = self.every_row(driver)
         self.assertEqual([int(row[ROUND]) for row in rows[:18]], [sold_round] * 18)
         wait_for(lambda: driver.execute(SCROLL_TO_END) is not None and driver.execute(ROW_SHOWN, 17),
                  what="row 18 on screen")
@@ -134,7 +133,9 @@ class LongShift(TicketListTest):
         self.sign_in(driver, "camila", "Keno-Camila-24")
         wait_for(lambda: self.row_count(driver) >= 15, timeout=30, what="the first page")
         self.scroll_until(driver, self.PRELOADED, timeout=240)
-        rows = self.rows(driver)
+        # However long the shift, the table draws only the rows about the visible area.
+        self.assertLess(len(self.rows(driver)), 100)
+        rows = self.every_row(driver)
         self.assertEqual(len(rows), self.PRELOADED)
         held = whole_shift("camila", "Keno-Camila-24")
         self.assertEqual([row[COUPON].replace(" ", "") for row in rows], [t["cupon"] for t in held])

@@ -6,7 +6,7 @@ import os
 import re
 import unittest
 
-from terminal import TerminalTest
+from terminal import DRAWN_ROWS, TICKET_ROWS, TerminalTest
 from till_harness import ENTER, OUTPUT, quietly, wait_for
 
 ROUND_SECONDS = 60
@@ -17,11 +17,10 @@ STAKE = 500
 SURE_WIN_LINES = 61
 ONE_HIT_PRIZE = 1750
 
-ROWS = "return [...document.querySelectorAll('tbody tr')].map(r => [...r.cells].map(c => c.innerText.trim()))"
 # Clicks the button whose text is given in row `index`; twice in a row when asked, as a double click.
-CLICK_IN_ROW = """
+CLICK_IN_ROW = f"""
     const [index, text, twice] = arguments;
-    const row = document.querySelectorAll('tbody tr')[index];
+    const row = {TICKET_ROWS}[index];
     const button = [...row.querySelectorAll('button')].find(b => text === '' ? b.title === 'repetir' : b.innerText.trim() === text);
     button.click();
     if (twice) button.click();"""
@@ -44,7 +43,7 @@ class TicketTable(TerminalTest):
     SIMULATOR_FLAGS = ("--round-seconds", str(ROUND_SECONDS), "--close-seconds", str(CLOSED_SECONDS))
 
     def rows(self, driver):
-        return quietly(lambda: driver.execute(ROWS)) or []
+        return quietly(lambda: driver.execute(DRAWN_ROWS)) or []
 
     def shows(self, driver, text):
         return text in (quietly(driver.page_text) or "").replace("\xa0", " ")

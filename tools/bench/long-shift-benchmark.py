@@ -54,7 +54,7 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
-from terminal import SCROLL_TO_END  # noqa: E402
+from terminal import ROW_COUNT, SCROLL_TO_END  # noqa: E402
 from till_harness import ENTER, quietly, wait_for  # noqa: E402
 
 # The sale's timing probe and the simulator start are the main-road benchmark's.
@@ -65,7 +65,6 @@ _spec.loader.exec_module(main_road)
 USER, PASSWORD = "andres", "Keno-Andres-24"
 SAMPLE_EVERY = 25
 CLOCK_TICK = os.sysconf("SC_CLK_TCK")
-ROW_COUNT = "return document.querySelectorAll('tbody tr').length"
 DOM_SIZE = "return document.getElementsByTagName('*').length"
 OVERLAY_SHOWN = "return document.body.innerText.includes('Partida está en proceso')"
 HOLD_AT_END = ("const scroll = () => { " + SCROLL_TO_END.replace("return box.scrollTop;", "")

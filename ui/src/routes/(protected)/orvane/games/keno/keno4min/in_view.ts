@@ -1,4 +1,5 @@
 import type { Action } from 'svelte/action';
+import { rows_starting_within, type BodyPlacement } from './row_window';
 
 /** How near the visible area the end of the list must come for the next page to be asked for. */
 export const LOOK_AHEAD_PX = 300;
@@ -40,40 +41,70 @@ export const end_of_list: Action<Element, () => void> = (node, onnear) => {
 		{ root, rootMargin: `${LOOK_AHEAD_PX}px`, threshold: 0 }
 	);
 	observer.observe(node);
-	// One measure per frame however many scroll events the frame brings.
-	let frame = 0;
-	const on_scroll = () => {
-		if (frame !== 0) return;
-		frame = requestAnimationFrame(() => {
-			frame = 0;
-			if (near_view(node)) onnear();
-		});
-	};
-	const scrolled = root ?? window;
-	scrolled.addEventListener('scroll', on_scroll, { passive: true });
+	const stop_scrolls = after_scrolls(root, () => {
+		if (near_view(node)) onnear();
+	});
 	return {
 		destroy: () => {
 			observer.disconnect();
-			scrolled.removeEventListener('scroll', on_scroll);
-			cancelAnimationFrame(frame);
+			stop_scrolls();
+		}
+	};
+};
+
+/** Calls `onchange` after every scroll of the area that shows the node, and whenever that area's size changes. */
+export const view_changes: Action<Element, () => void> = (node, onchange) => {
+	const root = scroll_container(node);
+	const stop_scrolls = after_scrolls(root, onchange);
+	const resizes = new ResizeObserver(() => onchange());
+	resizes.observe(root ?? document.documentElement);
+	return {
+		destroy: () => {
+			stop_scrolls();
+			resizes.disconnect();
 		}
 	};
 };
 
 /**
- * How many of the body's rows start above the end of the look-ahead margin below the visible
- * area: the rows the operator sees, and those above them. Rows lie in order, so a binary search
- * measures a handful of them whatever their number.
+ * Runs `run` in the frame after a scroll of `root` (the window when none), once however many
+ * scroll events the frame brings; the returned function stops it.
  */
-export function rows_to_view_end(body: HTMLTableSectionElement): number {
-	const limit = visible_area(body).bottom + LOOK_AHEAD_PX;
-	const rows = body.rows;
-	let low = 0;
-	let high = rows.length;
-	while (low < high) {
-		const middle = (low + high) >> 1;
-		if (rows[middle]!.getBoundingClientRect().top <= limit) low = middle + 1;
-		else high = middle;
-	}
-	return low;
+function after_scrolls(root: Element | null, run: () => void): () => void {
+	let frame = 0;
+	const on_scroll = () => {
+		if (frame !== 0) return;
+		frame = requestAnimationFrame(() => {
+			frame = 0;
+			run();
+		});
+	};
+	const scrolled = root ?? window;
+	scrolled.addEventListener('scroll', on_scroll, { passive: true });
+	return () => {
+		scrolled.removeEventListener('scroll', on_scroll);
+		cancelAnimationFrame(frame);
+	};
+}
+
+/**
+ * Where the list's body lies against the visible area. Its rows share one height, so the body's
+ * height over the number of rows is that height, whichever rows are drawn.
+ */
+export function body_placement(body: HTMLTableSectionElement, count: number): BodyPlacement {
+	const area = visible_area(body);
+	const box = body.getBoundingClientRect();
+	return {
+		view_top: area.top - box.top,
+		view_height: area.bottom - area.top,
+		row_height: count > 0 ? box.height / count : 0
+	};
+}
+
+/**
+ * How many of the rows start above the end of the look-ahead margin below the visible area: the
+ * rows the operator sees, and those above them.
+ */
+export function rows_to_view_end(placement: BodyPlacement, count: number): number {
+	return rows_starting_within(placement.view_top + placement.view_height + LOOK_AHEAD_PX, placement.row_height, count);
 }
