@@ -16,8 +16,9 @@ not have to sell them all:
      list (so each round's end reads every loaded page again, as the list does for
      an operator looking at the oldest tickets), then idle for I seconds again.
 
-The two idle phases differ only in the rows loaded: their difference per round end
-is what the list costs at a round's end, beside the draw's own animation.
+The two idle phases differ only in the rows loaded. In each, every round end's read
+of the list is found by its requests and its CPU counted above the rate of the
+rest of the idle, which holds the draw's own animation.
 
 The window is 1280 by 1000 pixels, as on a till's monitor.
 
@@ -206,12 +207,45 @@ class Shift:
         return rows, time.monotonic() - started, marks
 
     def idle(self, seconds):
-        """CPU seconds of both processes while nothing is done, and the list requests of each round end."""
+        """What both processes do while nothing is done: their CPU seconds, the list requests, and
+        the round ends' reads of the list, each with its CPU above the rate of the rest of the idle.
+
+        Sampled twice a second; a read is a run of list requests less than 2 s apart, widened by
+        two samples either side. The rest of the idle holds the draw's and the progress bar's animations:
+        its rate stands for what the processes do anyway while a read runs."""
         self.js("window.__listRequests = 0; return true")
-        main_before, web_before = usage(self.till.process.pid)[1], usage(self.web)[1]
-        time.sleep(seconds)
-        main_after, web_after = usage(self.till.process.pid)[1], usage(self.web)[1]
-        return main_after - main_before, web_after - web_before, self.js("return window.__listRequests")
+        samples, started = [], time.monotonic()
+        while True:
+            now = time.monotonic()
+            requests = quietly(lambda: self.driver.execute("return window.__listRequests"))
+            samples.append((now, usage(self.till.process.pid)[1], usage(self.web)[1],
+                            requests if requests is not None else (samples[-1][3] if samples else 0)))
+            if now - started >= seconds:
+                break
+            time.sleep(0.5)
+        reads, inside = [], set()
+        for i in range(1, len(samples)):
+            if samples[i][3] <= samples[i - 1][3]:
+                continue
+            if reads and samples[i][0] - samples[reads[-1][1]][0] < 2:
+                reads[-1][1] = i
+            else:
+                reads.append([i - 1, i])
+        for read in reads:
+            read[0], read[1] = max(0, read[0] - 2), min(len(samples) - 1, read[1] + 2)
+            inside.update(range(read[0] + 1, read[1] + 1))
+        rest = [i for i in range(1, len(samples)) if i not in inside]
+        rest_seconds = sum(samples[i][0] - samples[i - 1][0] for i in rest) or float("nan")
+        rate = [sum(samples[i][k] - samples[i - 1][k] for i in rest) / rest_seconds for k in (1, 2)]
+
+        def above_rate(read):
+            first, last = samples[read[0]], samples[read[1]]
+            span = last[0] - first[0]
+            return {"requests": last[3] - first[3], "seconds": span,
+                    "main": last[1] - first[1] - rate[0] * span, "web": last[2] - first[2] - rate[1] * span}
+        first, last = samples[0], samples[-1]
+        return {"main": last[1] - first[1], "web": last[2] - first[2], "requests": last[3] - first[3],
+                "rate": rate, "reads": [above_rate(read) for read in reads]}
 
 
 def main():
@@ -282,12 +316,13 @@ def main():
         print(f"  forced load of every page: {loaded} rows in {took:.1f} s")
         print(f"  web RSS: {first['web_rss']:.0f} MB at start, {after_100:.0f} MB after the first sales, peak "
               f"{peak:.0f} MB (ratio {peak / after_100:.2f}; target < 2), {shift.samples[-1]['web_rss']:.0f} MB idle")
-        round_ends = args.idle_seconds / args.round_seconds
-        for (main_cpu, web_cpu, list_requests), rows in ((idle_few, few_rows), (idle_many, shift.samples[-1]["rows"])):
-            print(f"  idle {args.idle_seconds:g} s with {rows} rows: web {web_cpu:.1f} CPU-s, main {main_cpu:.1f} "
-                  f"CPU-s, {list_requests} list requests (≈{round_ends:.1f} round ends)")
-        print(f"  the loaded rows' share of a round end: web {(idle_many[1] - idle_few[1]) / round_ends:+.1f} CPU-s, "
-              f"main {(idle_many[0] - idle_few[0]) / round_ends:+.1f} CPU-s (target < 2)")
+        for idle, rows in ((idle_few, few_rows), (idle_many, shift.samples[-1]["rows"])):
+            print(f"  idle {args.idle_seconds:g} s with {rows} rows: web {idle['web']:.1f} CPU-s, main {idle['main']:.1f} "
+                  f"CPU-s, {idle['requests']} list requests; outside the list's reads web {idle['rate'][1]:.2f}, "
+                  f"main {idle['rate'][0]:.2f} cores")
+            for read in idle["reads"]:
+                print(f"    a round end's read: {read['requests']} pages in {read['seconds']:.1f} s, above that rate "
+                      f"web {read['web']:+.1f} CPU-s, main {read['main']:+.1f} CPU-s (target < 2 with 2,000 rows)")
     finally:
         for cleanup in reversed(cleanups):
             try:
