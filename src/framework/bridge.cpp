@@ -53,6 +53,8 @@ void route_call(AppHandle app, BridgeCall call, Reply reply)
     }
     if (!app.handle_command(request))
         request.reply.reject("command " + request.name + " not found");
+    // What a command answered inline leaves here; the others took it along.
+    free_json(request.args);
 }
 
 } // namespace till::framework

@@ -1,5 +1,7 @@
 #include "framework/json_text.hpp"
 
+#include <algorithm>
+
 #include <simdjson.h>
 
 namespace till::framework {
@@ -48,7 +50,23 @@ json value_from(simdjson::dom::element element)
     return nullptr;
 }
 
+bool holds_no_structure(const json::array_t& values)
+{
+    return std::none_of(values.begin(), values.end(), [](const json& item) { return item.is_structured(); });
+}
+
 } // namespace
+
+void free_json(nlohmann::json& value)
+{
+    if (value.is_object()) {
+        for (auto& [key, member] : value.get_ref<json::object_t&>())
+            free_json(member);
+    } else if (value.is_array() && holds_no_structure(value.get_ref<json::array_t&>())) {
+        json::array_t values = std::move(value.get_ref<json::array_t&>());
+    }
+    value = nullptr;
+}
 
 nlohmann::json read_json_text(std::string_view text)
 {

@@ -88,5 +88,16 @@ TEST(ReadJsonText, ReadsALongArrayOfBytesAndDeepNesting)
     EXPECT_EQ(read_json_text(bytes)["args"]["buffer"].size(), 102400U);
 }
 
+TEST(FreeJson, LeavesEveryKindOfValueNull)
+{
+    for (const auto* text : {R"({"cmd":"save_file_tmp","args":{"buffer":[1,2,3],"deep":[[1],{"a":[2]}]}})", "[1,[2]]",
+             "[]", "{}", R"("text")", "7", "null"}) {
+        SCOPED_TRACE(text);
+        json value = json::parse(text);
+        free_json(value);
+        EXPECT_TRUE(value.is_null());
+    }
+}
+
 } // namespace
 } // namespace till::framework
