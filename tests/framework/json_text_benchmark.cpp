@@ -1,7 +1,7 @@
-// Reading a bridge call that carries 100 KB as the front end passes it (a JSON array
-// of numbers), with simdjson against nlohmann's own parser as the baseline, and the
-// answer of a ticket's PDF written out as the page gets it. Each read includes
-// freeing the value it made.
+// Reading a small bridge call and one that carries 100 KB as the front end passes it
+// (a JSON array of numbers), with simdjson against nlohmann's own parser as the
+// baseline, and the answer of a ticket's PDF written out as the page gets it. Each
+// read includes freeing the value it made.
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -40,6 +40,25 @@ void read_call(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * call.size()));
 }
 BENCHMARK(read_call)->Unit(benchmark::kMillisecond);
+
+const std::string small_call = R"({"id":7,"cmd":"greet","args":{"name":"caja"}})";
+
+void read_small_call_nlohmann_baseline(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nlohmann::json::parse(small_call, nullptr, false));
+}
+BENCHMARK(read_small_call_nlohmann_baseline);
+
+void read_small_call(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto value = till::framework::read_json_text(small_call);
+        benchmark::DoNotOptimize(value);
+        till::framework::free_json(value);
+    }
+}
+BENCHMARK(read_small_call);
 
 // A ticket's PDF is about 30 KB.
 void write_pdf_answer(benchmark::State& state)
