@@ -1,6 +1,7 @@
 #include "framework/bridge.hpp"
 
 #include "framework/command_request.hpp"
+#include "framework/json_text.hpp"
 #include "framework/plugin.hpp"
 
 namespace till::framework {
@@ -12,13 +13,16 @@ bool is_local_page(std::string_view page_address)
 
 void route_call(AppHandle app, BridgeCall call, Reply reply)
 {
-    nlohmann::json message = nlohmann::json::parse(call.text, nullptr, false);
+    nlohmann::json message = read_json_text(call.text);
     if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
         reply.reject("a call needs a command name");
         return;
     }
+    // The arguments are moved, not copied: they may carry a long array of bytes.
+    auto args = message.contains("args") && !message["args"].is_null() ? std::move(message["args"])
+                                                                       : nlohmann::json::object();
     CommandRequest request{.name = message["cmd"].get<std::string>(),
-        .args = message.contains("args") && !message["args"].is_null() ? message["args"] : nlohmann::json::object(),
+        .args = std::move(args),
         .window_label = call.window_label,
         .reply = std::move(reply)};
     const Caller caller{.window_label = call.window_label, .local_page = is_local_page(call.page_address)};
@@ -49,6 +53,8 @@ void route_call(AppHandle app, BridgeCall call, Reply reply)
     }
     if (!app.handle_command(request))
         request.reply.reject("command " + request.name + " not found");
+    // What a command answered inline leaves here; the others took it along.
+    free_json(request.args);
 }
 
 } // namespace till::framework

@@ -53,11 +53,11 @@ class TerminalTest(SimulatorTest):
     SLIP_LINES = "return [...document.querySelectorAll('[role=listitem]')].map(l => l.innerText.trim())"
     OVERLAY = "Partida está en proceso"
     # Every host command the page calls goes through the bridge as a DOM event carrying
-    # "<id> <JSON text of {cmd, args}>"; this records them.
+    # the JSON text of {id, cmd, args}; this records them.
     RECORD_HOST_CALLS = """
         window.__hostCalls = [];
         document.addEventListener('orvane-host-call', (event) =>
-          window.__hostCalls.push(JSON.parse(event.detail.slice(event.detail.indexOf(' ') + 1))));"""
+          window.__hostCalls.push(JSON.parse(event.detail)));"""
 
     def every_row(self, driver):
         """Every row of the ticket table, in order, as scrolling from its top to its end shows them."""

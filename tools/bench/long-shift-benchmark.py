@@ -71,12 +71,12 @@ OVERLAY_SHOWN = "return document.body.innerText.includes('Partida está en proce
 HOLD_AT_END = ("const scroll = () => { " + SCROLL_TO_END.replace("return box.scrollTop;", "")
                + " window.__holdAtEnd = requestAnimationFrame(scroll); }; scroll(); return true")
 RELEASE_END = "cancelAnimationFrame(window.__holdAtEnd); return true"
-# Every host call crosses the bridge as a DOM event carrying "<id> <JSON text of {cmd, args}>":
+# Every host call crosses the bridge as a DOM event carrying the JSON text of {id, cmd, args}:
 # the list's requests are counted from them.
 COUNT_LIST_REQUESTS = """
     window.__listRequests = 0;
     document.addEventListener('orvane-host-call', (event) => {
-        const call = JSON.parse(event.detail.slice(event.detail.indexOf(' ') + 1));
+        const call = JSON.parse(event.detail);
         if (call.cmd === 'plugin:http|fetch' && JSON.stringify(call.args).includes('keno4min/tickets?')) window.__listRequests++;
     });"""
 

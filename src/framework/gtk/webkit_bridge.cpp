@@ -56,7 +56,7 @@ constexpr const char* page_relay = R"JS((() => {
         return new Promise((resolve, reject) => {
           const id = next++;
           pending.set(id, { resolve, reject });
-          document.dispatchEvent(new CustomEvent('orvane-host-call', { detail: `${id} ${JSON.stringify({ cmd, args })}` }));
+          document.dispatchEvent(new CustomEvent('orvane-host-call', { detail: JSON.stringify({ id, cmd, args }) }));
         });
       },
     }),
@@ -64,18 +64,21 @@ constexpr const char* page_relay = R"JS((() => {
 })();)JS";
 
 // The call's text goes to the host as the page wrote it, and the answer's JSON text
-// back as the host wrote it: each is parsed once, where it is used.
+// back as the host wrote it: each is parsed once, where it is used. The call carries
+// its id inside its JSON text, first, where it is read without copying the text: a
+// text glued together here would be copied whole before it is posted.
 constexpr const char* world_relay = R"JS((() => {
   const answer = (id, ok, text) =>
     document.dispatchEvent(new CustomEvent('orvane-host-reply', { detail: `${id} ${ok ? 1 : 0}${text}` }));
-  // "<id> <the JSON text of {cmd, args}>"
+  const leading_id = /^\{"id":(\d{1,15}),/;
+  // The JSON text of {id, cmd, args}
   document.addEventListener('orvane-host-call', (event) => {
     const text = event.detail;
     if (typeof text !== 'string') return;
-    const space = text.indexOf(' ');
-    if (space < 1) return;
-    const id = text.slice(0, space);
-    window.webkit.messageHandlers.host.postMessage(text.slice(space + 1))
+    const found = leading_id.exec(text);
+    if (!found) return;
+    const id = found[1];
+    window.webkit.messageHandlers.host.postMessage(text)
       .then((value) => answer(id, true, value), (error) => answer(id, false, error.message));
   });
 })();)JS";
