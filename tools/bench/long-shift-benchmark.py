@@ -22,12 +22,18 @@ is what the list costs at a round's end, beside the draw's own animation.
 The window is 1280 by 1000 pixels, as on a till's monitor.
 
 Every 25 sales (and at each phase's end) it records the main and the web process's
-RSS and CPU time, the DOM's size, the rows loaded and the block's median of
+RSS and CPU time, the web process's anonymous memory and its JavaScript heap as the
+last garbage collection left it (and the last full collection: an eden collection
+leaves the old generation alone), the DOM's size, the rows loaded and the block's median of
 Enter -> "Ticket creado correctamente" (taken in the page: the key event's time
 to the notice node's insertion, as tools/bench/main-road-benchmark.py does), and
 counts the ticket-list requests the page sends at each round's end. It prints the
 samples, the slopes per 100 sales (MB, ms, CPU-s) of each sales phase, and the
-figures at the end; the ratios that matter are within one run.
+figures at the end; the ratios that matter are within one run. What the JavaScript
+heap does not account for of the web process's growth is the web engine's own memory
+(DOM, layout, painting, its allocator's pages), which page script reaches only through
+what it puts on the page. The heap comes from JavaScriptCore's log of its collections
+(JSC_logGC=1, which the web process inherits), read from the till's standard error.
 
 Printing is off unless --printing is given; then it runs under
 tests/printer/with_cups_scheduler.sh and every sale is printed on its queue.
@@ -45,6 +51,7 @@ import argparse
 import importlib.util
 import os
 import random
+import re
 import statistics
 import subprocess
 import sys
@@ -110,6 +117,44 @@ def usage(pid):
     return rss_kb / 1024.0, (int(fields[11]) + int(fields[12])) / CLOCK_TICK
 
 
+def anonymous_mb(pid):
+    """The process's anonymous resident memory in MB: its heaps, without mapped files."""
+    with open(f"/proc/{pid}/smaps_rollup") as rollup:
+        return next(int(line.split()[1]) for line in rollup if line.startswith("Anonymous:")) / 1024.0
+
+
+class CollectionLog:
+    """The web process's JavaScript heap as JavaScriptCore's log of its collections gives it: a
+    collection's line names its kind ("=> EdenCollection") and, at its end, the heap it left
+    ("=> 16462kb, p=..."), on the same line or a later one."""
+
+    KIND = re.compile(r"=> (Eden|Full)Collection")
+    LEFT = re.compile(r"=> (\d+)kb, p=")
+
+    def __init__(self, path):
+        self.path, self.offset, self.kind = path, 0, None
+        self.last_mb = self.last_full_mb = float("nan")
+        self.collections = self.full_collections = 0
+
+    def read(self):
+        with open(self.path, "rb") as log:
+            log.seek(self.offset)
+            text = log.read()
+        # A line still being written is read again next time.
+        complete = text.rfind(b"\n") + 1
+        self.offset += complete
+        for line in text[:complete].decode(errors="replace").splitlines():
+            if kind := self.KIND.search(line):
+                self.kind = kind.group(1)
+            if left := self.LEFT.search(line):
+                self.last_mb = int(left.group(1)) / 1024.0
+                self.collections += 1
+                if self.kind == "Full":
+                    self.last_full_mb = self.last_mb
+                    self.full_collections += 1
+        return self
+
+
 def slope(points):
     """Least-squares slope of (x, y) points, per 100 units of x."""
     if len(points) < 2:
@@ -124,6 +169,7 @@ class Shift:
     def __init__(self, driver, till):
         self.driver, self.till = driver, till
         self.web = wait_for(lambda: web_process(till.process.pid), what="the web process")
+        self.collections = CollectionLog(till.err_path)
         self.samples = []
         self.sold = 0
         self.picks = random.Random(7)
@@ -135,12 +181,15 @@ class Shift:
     def sample(self, phase, block):
         main_rss, main_cpu = usage(self.till.process.pid)
         web_rss, web_cpu = usage(self.web)
+        heap = self.collections.read()
         row = {"phase": phase, "sold": self.sold, "main_rss": main_rss, "main_cpu": main_cpu, "web_rss": web_rss,
-               "web_cpu": web_cpu, "dom": self.js(DOM_SIZE), "rows": self.js(ROW_COUNT),
+               "web_cpu": web_cpu, "web_anon": anonymous_mb(self.web), "js_heap": heap.last_mb,
+               "js_heap_full": heap.last_full_mb, "dom": self.js(DOM_SIZE), "rows": self.js(ROW_COUNT),
                "median": statistics.median(block) if block else float("nan"), "at": time.monotonic()}
         self.samples.append(row)
         print(f"{phase:<8} sold {row['sold']:>5}  rows {row['rows']:>5}  dom {row['dom']:>7}  "
-              f"web {web_rss:7.1f} MB {web_cpu:8.1f} s  main {main_rss:6.1f} MB {main_cpu:7.1f} s  "
+              f"web {web_rss:7.1f} MB (anon {row['web_anon']:6.1f}, JS heap {heap.last_mb:5.1f}, after a full "
+              f"collection {heap.last_full_mb:5.1f}) {web_cpu:8.1f} s  main {main_rss:6.1f} MB {main_cpu:7.1f} s  "
               f"enter→notice median {row['median']:7.1f} ms", flush=True)
 
     def wait_for_open_bets(self):
@@ -238,7 +287,7 @@ def main():
     try:
         simulator = start_simulator(sim_exe, args.port, args.preload, args.round_seconds)
         cleanups.append(lambda: (simulator.terminate(), simulator.wait(10)))
-        till, driver = main_road.open_till(till_exe, sntp_exe, cleanups, args.printing)
+        till, driver = main_road.open_till(till_exe, sntp_exe, cleanups, args.printing, env={"JSC_logGC": "1"})
         # A till's window is wide: the table lays its columns out as it does there.
         driver.command("POST", "/window/rect", {"width": 1280, "height": 1000})
         wait_for(lambda: quietly(lambda: driver.find("input[type=password]")), what="the sign-in form")
@@ -274,6 +323,7 @@ def main():
             points = [s for s in shift.samples if s["phase"] == phase]
             print(f"  {phase:<5} rows {points[0]['rows']:>5}-{points[-1]['rows']:<5} "
                   f"web RSS {slope([(s['sold'], s['web_rss']) for s in points]):+7.1f} MB/100 sales  "
+                  f"JS heap {slope([(s['sold'], s['js_heap']) for s in points]):+6.1f} MB/100 sales  "
                   f"web CPU {slope([(s['sold'], s['web_cpu']) for s in points]):6.1f} s/100 sales  "
                   f"main CPU {slope([(s['sold'], s['main_cpu']) for s in points]):6.1f} s/100 sales  "
                   f"enter→notice {slope([(s['sold'], s['median']) for s in points]):+7.1f} ms/100 sales")
@@ -283,6 +333,10 @@ def main():
         print(f"  forced load of every page: {loaded} rows in {took:.1f} s")
         print(f"  web RSS: {first['web_rss']:.0f} MB at start, {after_100:.0f} MB after the first sales, peak "
               f"{peak:.0f} MB (ratio {peak / after_100:.2f}; target < 2), {shift.samples[-1]['web_rss']:.0f} MB idle")
+        heap = shift.collections
+        print(f"  JS heap: {first['js_heap']:.1f} MB at start, {max(s['js_heap'] for s in shift.samples):.1f} MB at most, "
+              f"{heap.last_mb:.1f} MB at the end ({heap.last_full_mb:.1f} MB after the last full collection); "
+              f"{heap.collections} collections, {heap.full_collections} full")
         round_ends = args.idle_seconds / args.round_seconds
         for (main_cpu, web_cpu, list_requests), rows in ((idle_few, few_rows), (idle_many, shift.samples[-1]["rows"])):
             print(f"  idle {args.idle_seconds:g} s with {rows} rows: web {web_cpu:.1f} CPU-s, main {main_cpu:.1f} "
