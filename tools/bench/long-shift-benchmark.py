@@ -125,16 +125,17 @@ def anonymous_mb(pid):
 
 class CollectionLog:
     """The web process's JavaScript heap as JavaScriptCore's log of its collections gives it: a
-    collection's line names its kind ("=> EdenCollection") and, at its end, the heap it left
-    ("=> 16462kb, p=..."), on the same line or a later one."""
+    collection's line names its heap ("[GC<0x7f1f194000c0>: "), its kind ("=> EdenCollection")
+    and, at its end, what it left ("=> 16462kb, p=..."), on the same line or a later one of the
+    same heap. The page's workers have heaps of their own: the page's is the largest."""
 
+    HEAP = re.compile(r"\[GC<(0x[0-9a-f]+)>")
     KIND = re.compile(r"=> (Eden|Full)Collection")
     LEFT = re.compile(r"=> (\d+)kb, p=")
 
     def __init__(self, path):
-        self.path, self.offset, self.kind = path, 0, None
-        self.last_mb = self.last_full_mb = float("nan")
-        self.collections = self.full_collections = 0
+        self.path, self.offset = path, 0
+        self.heaps = {}
 
     def read(self):
         with open(self.path, "rb") as log:
@@ -144,15 +145,25 @@ class CollectionLog:
         complete = text.rfind(b"\n") + 1
         self.offset += complete
         for line in text[:complete].decode(errors="replace").splitlines():
+            if not (heap := self.HEAP.search(line)):
+                continue
+            state = self.heaps.setdefault(heap.group(1), {"kind": None, "last": 0.0, "full": float("nan"),
+                                                            "collections": 0, "full_collections": 0})
             if kind := self.KIND.search(line):
-                self.kind = kind.group(1)
+                state["kind"] = kind.group(1)
             if left := self.LEFT.search(line):
-                self.last_mb = int(left.group(1)) / 1024.0
-                self.collections += 1
-                if self.kind == "Full":
-                    self.last_full_mb = self.last_mb
-                    self.full_collections += 1
+                state["last"] = int(left.group(1)) / 1024.0
+                state["collections"] += 1
+                if state["kind"] == "Full":
+                    state["full"] = state["last"]
+                    state["full_collections"] += 1
         return self
+
+    def page(self):
+        """The page's heap: MB left by its last collection and by its last full one, and the counts."""
+        if not self.heaps:
+            return {"last": float("nan"), "full": float("nan"), "collections": 0, "full_collections": 0}
+        return max(self.heaps.values(), key=lambda state: state["last"])
 
 
 def slope(points):
@@ -181,15 +192,15 @@ class Shift:
     def sample(self, phase, block):
         main_rss, main_cpu = usage(self.till.process.pid)
         web_rss, web_cpu = usage(self.web)
-        heap = self.collections.read()
+        heap = self.collections.read().page()
         row = {"phase": phase, "sold": self.sold, "main_rss": main_rss, "main_cpu": main_cpu, "web_rss": web_rss,
-               "web_cpu": web_cpu, "web_anon": anonymous_mb(self.web), "js_heap": heap.last_mb,
-               "js_heap_full": heap.last_full_mb, "dom": self.js(DOM_SIZE), "rows": self.js(ROW_COUNT),
+               "web_cpu": web_cpu, "web_anon": anonymous_mb(self.web), "js_heap": heap["last"],
+               "js_heap_full": heap["full"], "dom": self.js(DOM_SIZE), "rows": self.js(ROW_COUNT),
                "median": statistics.median(block) if block else float("nan"), "at": time.monotonic()}
         self.samples.append(row)
         print(f"{phase:<8} sold {row['sold']:>5}  rows {row['rows']:>5}  dom {row['dom']:>7}  "
-              f"web {web_rss:7.1f} MB (anon {row['web_anon']:6.1f}, JS heap {heap.last_mb:5.1f}, after a full "
-              f"collection {heap.last_full_mb:5.1f}) {web_cpu:8.1f} s  main {main_rss:6.1f} MB {main_cpu:7.1f} s  "
+              f"web {web_rss:7.1f} MB (anon {row['web_anon']:6.1f}, JS heap {heap['last']:5.1f}, after a full "
+              f"collection {heap['full']:5.1f}) {web_cpu:8.1f} s  main {main_rss:6.1f} MB {main_cpu:7.1f} s  "
               f"enter→notice median {row['median']:7.1f} ms", flush=True)
 
     def wait_for_open_bets(self):
@@ -333,10 +344,11 @@ def main():
         print(f"  forced load of every page: {loaded} rows in {took:.1f} s")
         print(f"  web RSS: {first['web_rss']:.0f} MB at start, {after_100:.0f} MB after the first sales, peak "
               f"{peak:.0f} MB (ratio {peak / after_100:.2f}; target < 2), {shift.samples[-1]['web_rss']:.0f} MB idle")
-        heap = shift.collections
-        print(f"  JS heap: {first['js_heap']:.1f} MB at start, {max(s['js_heap'] for s in shift.samples):.1f} MB at most, "
-              f"{heap.last_mb:.1f} MB at the end ({heap.last_full_mb:.1f} MB after the last full collection); "
-              f"{heap.collections} collections, {heap.full_collections} full")
+        heap = shift.collections.page()
+        heaps = [s["js_heap"] for s in shift.samples if s["js_heap"] == s["js_heap"]]
+        print(f"  JS heap: {max(heaps, default=float('nan')):.1f} MB at most, {heap['last']:.1f} MB at the end "
+              f"({heap['full']:.1f} MB after the last full collection); {heap['collections']} collections, "
+              f"{heap['full_collections']} full")
         round_ends = args.idle_seconds / args.round_seconds
         for (main_cpu, web_cpu, list_requests), rows in ((idle_few, few_rows), (idle_many, shift.samples[-1]["rows"])):
             print(f"  idle {args.idle_seconds:g} s with {rows} rows: web {web_cpu:.1f} CPU-s, main {main_cpu:.1f} "
