@@ -23,12 +23,18 @@ rest of the idle, which holds the draw's own animation.
 The window is 1280 by 1000 pixels, as on a till's monitor.
 
 Every 25 sales (and at each phase's end) it records the main and the web process's
-RSS and CPU time, the DOM's size, the rows loaded and the block's median of
+RSS and CPU time, the web process's anonymous memory and its JavaScript heap as the
+last garbage collection left it (and the last full collection: an eden collection
+leaves the old generation alone), the DOM's size, the rows loaded and the block's median of
 Enter -> "Ticket creado correctamente" (taken in the page: the key event's time
 to the notice node's insertion, as tools/bench/main-road-benchmark.py does), and
 counts the ticket-list requests the page sends at each round's end. It prints the
 samples, the slopes per 100 sales (MB, ms, CPU-s) of each sales phase, and the
-figures at the end; the ratios that matter are within one run.
+figures at the end; the ratios that matter are within one run. What the JavaScript
+heap does not account for of the web process's growth is the web engine's own memory
+(DOM, layout, painting, its allocator's pages), which page script reaches only through
+what it puts on the page. The heap comes from JavaScriptCore's log of its collections
+(JSC_logGC=1, which the web process inherits), read from the till's standard error.
 
 Printing is off unless --printing is given; then it runs under
 tests/printer/with_cups_scheduler.sh and every sale is printed on its queue.
@@ -46,6 +52,7 @@ import argparse
 import importlib.util
 import os
 import random
+import re
 import statistics
 import subprocess
 import sys
@@ -110,6 +117,55 @@ def usage(pid):
     return rss_kb / 1024.0, (int(fields[11]) + int(fields[12])) / CLOCK_TICK
 
 
+def anonymous_mb(pid):
+    """The process's anonymous resident memory in MB: its heaps, without mapped files."""
+    with open(f"/proc/{pid}/smaps_rollup") as rollup:
+        return next(int(line.split()[1]) for line in rollup if line.startswith("Anonymous:")) / 1024.0
+
+
+class CollectionLog:
+    """The web process's JavaScript heap as JavaScriptCore's log of its collections gives it: a
+    collection's line names its heap ("[GC<0x7f1f194000c0>: "), its kind ("=> EdenCollection")
+    and, at its end, what it left ("=> 16462kb, p=..."), on the same line or a later one of the
+    same heap. The page's workers have heaps of their own: the page's is the largest."""
+
+    HEAP = re.compile(r"\[GC<(0x[0-9a-f]+)>")
+    KIND = re.compile(r"=> (Eden|Full)Collection")
+    LEFT = re.compile(r"=> (\d+)kb, p=")
+
+    def __init__(self, path):
+        self.path, self.offset = path, 0
+        self.heaps = {}
+
+    def read(self):
+        with open(self.path, "rb") as log:
+            log.seek(self.offset)
+            text = log.read()
+        # A line still being written is read again next time.
+        complete = text.rfind(b"\n") + 1
+        self.offset += complete
+        for line in text[:complete].decode(errors="replace").splitlines():
+            if not (heap := self.HEAP.search(line)):
+                continue
+            state = self.heaps.setdefault(heap.group(1), {"kind": None, "last": 0.0, "full": float("nan"),
+                                                            "collections": 0, "full_collections": 0})
+            if kind := self.KIND.search(line):
+                state["kind"] = kind.group(1)
+            if left := self.LEFT.search(line):
+                state["last"] = int(left.group(1)) / 1024.0
+                state["collections"] += 1
+                if state["kind"] == "Full":
+                    state["full"] = state["last"]
+                    state["full_collections"] += 1
+        return self
+
+    def page(self):
+        """The page's heap: MB left by its last collection and by its last full one, and the counts."""
+        if not self.heaps:
+            return {"last": float("nan"), "full": float("nan"), "collections": 0, "full_collections": 0}
+        return max(self.heaps.values(), key=lambda state: state["last"])
+
+
 def slope(points):
     """Least-squares slope of (x, y) points, per 100 units of x."""
     if len(points) < 2:
@@ -124,6 +180,7 @@ class Shift:
     def __init__(self, driver, till):
         self.driver, self.till = driver, till
         self.web = wait_for(lambda: web_process(till.process.pid), what="the web process")
+        self.collections = CollectionLog(till.err_path)
         self.samples = []
         self.sold = 0
         self.picks = random.Random(7)
@@ -135,12 +192,15 @@ class Shift:
     def sample(self, phase, block):
         main_rss, main_cpu = usage(self.till.process.pid)
         web_rss, web_cpu = usage(self.web)
+        heap = self.collections.read().page()
         row = {"phase": phase, "sold": self.sold, "main_rss": main_rss, "main_cpu": main_cpu, "web_rss": web_rss,
-               "web_cpu": web_cpu, "dom": self.js(DOM_SIZE), "rows": self.js(ROW_COUNT),
+               "web_cpu": web_cpu, "web_anon": anonymous_mb(self.web), "js_heap": heap["last"],
+               "js_heap_full": heap["full"], "dom": self.js(DOM_SIZE), "rows": self.js(ROW_COUNT),
                "median": statistics.median(block) if block else float("nan"), "at": time.monotonic()}
         self.samples.append(row)
         print(f"{phase:<8} sold {row['sold']:>5}  rows {row['rows']:>5}  dom {row['dom']:>7}  "
-              f"web {web_rss:7.1f} MB {web_cpu:8.1f} s  main {main_rss:6.1f} MB {main_cpu:7.1f} s  "
+              f"web {web_rss:7.1f} MB (anon {row['web_anon']:6.1f}, JS heap {heap['last']:5.1f}, after a full "
+              f"collection {heap['full']:5.1f}) {web_cpu:8.1f} s  main {main_rss:6.1f} MB {main_cpu:7.1f} s  "
               f"enter→notice median {row['median']:7.1f} ms", flush=True)
 
     def wait_for_open_bets(self):
@@ -210,7 +270,7 @@ class Shift:
         """What both processes do while nothing is done: their CPU seconds, the list requests, and
         the round ends' reads of the list, each with its CPU above the rate of the rest of the idle.
 
-        Sampled twice a second; a read is a run of list requests less than 2 s apart, widened by
+        Sampled twice a second; a read is a run of list requests less than 5 s apart, widened by
         two samples either side. The rest of the idle holds the draw's and the progress bar's animations:
         its rate stands for what the processes do anyway while a read runs."""
         self.js("window.__listRequests = 0; return true")
@@ -227,7 +287,7 @@ class Shift:
         for i in range(1, len(samples)):
             if samples[i][3] <= samples[i - 1][3]:
                 continue
-            if reads and samples[i][0] - samples[reads[-1][1]][0] < 2:
+            if reads and samples[i][0] - samples[reads[-1][1]][0] < 5:
                 reads[-1][1] = i
             else:
                 reads.append([i - 1, i])
@@ -271,7 +331,7 @@ def main():
     try:
         simulator = start_simulator(sim_exe, args.port, args.preload, args.round_seconds)
         cleanups.append(lambda: (simulator.terminate(), simulator.wait(10)))
-        till, driver = main_road.open_till(till_exe, sntp_exe, cleanups, args.printing)
+        till, driver = main_road.open_till(till_exe, sntp_exe, cleanups, args.printing, env={"JSC_logGC": "1"})
         # A till's window is wide: the table lays its columns out as it does there.
         driver.command("POST", "/window/rect", {"width": 1280, "height": 1000})
         wait_for(lambda: quietly(lambda: driver.find("input[type=password]")), what="the sign-in form")
@@ -307,6 +367,7 @@ def main():
             points = [s for s in shift.samples if s["phase"] == phase]
             print(f"  {phase:<5} rows {points[0]['rows']:>5}-{points[-1]['rows']:<5} "
                   f"web RSS {slope([(s['sold'], s['web_rss']) for s in points]):+7.1f} MB/100 sales  "
+                  f"JS heap {slope([(s['sold'], s['js_heap']) for s in points]):+6.1f} MB/100 sales  "
                   f"web CPU {slope([(s['sold'], s['web_cpu']) for s in points]):6.1f} s/100 sales  "
                   f"main CPU {slope([(s['sold'], s['main_cpu']) for s in points]):6.1f} s/100 sales  "
                   f"enter→notice {slope([(s['sold'], s['median']) for s in points]):+7.1f} ms/100 sales")
@@ -316,6 +377,11 @@ def main():
         print(f"  forced load of every page: {loaded} rows in {took:.1f} s")
         print(f"  web RSS: {first['web_rss']:.0f} MB at start, {after_100:.0f} MB after the first sales, peak "
               f"{peak:.0f} MB (ratio {peak / after_100:.2f}; target < 2), {shift.samples[-1]['web_rss']:.0f} MB idle")
+        heap = shift.collections.page()
+        heaps = [s["js_heap"] for s in shift.samples if s["js_heap"] == s["js_heap"]]
+        print(f"  JS heap: {max(heaps, default=float('nan')):.1f} MB at most, {heap['last']:.1f} MB at the end "
+              f"({heap['full']:.1f} MB after the last full collection); {heap['collections']} collections, "
+              f"{heap['full_collections']} full")
         for idle, rows in ((idle_few, few_rows), (idle_many, shift.samples[-1]["rows"])):
             print(f"  idle {args.idle_seconds:g} s with {rows} rows: web {idle['web']:.1f} CPU-s, main {idle['main']:.1f} "
                   f"CPU-s, {idle['requests']} list requests; outside the list's reads web {idle['rate'][1]:.2f}, "

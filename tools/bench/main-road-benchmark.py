@@ -285,11 +285,12 @@ def start_simulator(exe):
         print(f"port {SIMULATOR_PORT} was taken meanwhile; waiting for it", file=sys.stderr)
 
 
-def open_till(till_exe, sntp_exe, cleanups, printing):
+def open_till(till_exe, sntp_exe, cleanups, printing, env=None):
     """The till on a display of its own, its clock on an SNTP server on loopback (the host asks
     for the time on its main thread: a time server out of reach would be in the figures) and a
     WebDriver session on it, at the sign-in page; each one's stop goes into `cleanups`. With
-    `printing`, the queue "Caja" is added, takes jobs, and the stored settings print on it."""
+    `printing`, the queue "Caja" is added, takes jobs, and the stored settings print on it.
+    `env` adds to the till's environment (its web process inherits it)."""
     if printing:
         subprocess.run(["lpadmin", "-p", "Caja", "-E", "-v", os.environ["TILL_TEST_PRINTER_URI"], "-m", "everywhere"],
                        check=True)
@@ -297,7 +298,7 @@ def open_till(till_exe, sntp_exe, cleanups, printing):
     cleanups.append(display.stop)
     sntp = SntpServer(executable=str(sntp_exe))
     cleanups.append(sntp.stop)
-    till = Till(str(till_exe), display, automation=True, env=sntp.till_env())
+    till = Till(str(till_exe), display, automation=True, env={**sntp.till_env(), **(env or {})})
     cleanups.append(till.stop)
     wait_for(display.windows, what="the main window")
     driver = WebDriver(till)
