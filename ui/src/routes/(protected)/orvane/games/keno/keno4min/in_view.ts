@@ -67,7 +67,7 @@ export const view_changes: Action<Element, () => void> = (node, onchange) => {
 };
 
 /**
- * Runs `run` in the frame after a scroll of `root` (the window when none), once however many
+ * Runs `run` at the animation frame after a scroll of `root` (the window when none), once however many
  * scroll events the frame brings; the returned function stops it.
  */
 function after_scrolls(root: Element | null, run: () => void): () => void {
