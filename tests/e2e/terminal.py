@@ -6,11 +6,14 @@ import re
 from till_harness import ENTER, OUTPUT, SimulatorTest, quietly, wait_for
 
 
-# Scrolls the frame that holds the ticket table to its end, as the operator's wheel would.
-SCROLL_TO_END = """
+# `box`: the frame that scrolls the ticket table (the page's own scrolling when none does).
+TABLE_FRAME = """
     let box = document.querySelector('tbody');
     while (box && !/(auto|scroll)/.test(getComputedStyle(box).overflowY)) box = box.parentElement;
     box = box ?? document.scrollingElement;
+"""
+# Scrolls the frame that holds the ticket table to its end, as the operator's wheel would.
+SCROLL_TO_END = TABLE_FRAME + """
     box.scrollTop = box.scrollHeight;
     return box.scrollTop;"""
 
@@ -18,22 +21,21 @@ SCROLL_TO_END = """
 # The ticket table draws only the rows near the visible area: each drawn ticket row carries its
 # place in the whole table (the header being row 1), and the table the number of its rows.
 TICKET_ROWS = "document.querySelectorAll('tbody tr[aria-rowindex]')"
-DRAWN_ROWS = f"return [...{TICKET_ROWS}].map(r => [...r.cells].map(c => c.innerText.trim()))"
+ROW_CELLS = "[...r.cells].map(c => c.innerText.trim())"
+DRAWN_ROWS = f"return [...{TICKET_ROWS}].map(r => {ROW_CELLS})"
 ROW_COUNT = "return Number(document.querySelector('table[aria-rowcount]')?.getAttribute('aria-rowcount') ?? 1) - 1"
 # Scrolls the table's frame on by one visible height at a time, from the top when asked, for at
 # most 40 steps, and gathers the rows drawn at each; each step waits two frames, one for the
 # scroll to be handled and one for the rows it draws.
 SCAN_ROWS = f"""
     const [from_top, done] = arguments;
-    let box = document.querySelector('tbody');
-    while (box && !/(auto|scroll)/.test(getComputedStyle(box).overflowY)) box = box.parentElement;
-    box = box ?? document.scrollingElement;
+    {TABLE_FRAME}
     if (from_top) box.scrollTop = 0;
     const rows = [];
     let steps = 0;
     const step = () => {{
         for (const r of {TICKET_ROWS})
-            rows.push([Number(r.getAttribute('aria-rowindex')) - 2, [...r.cells].map(c => c.innerText.trim())]);
+            rows.push([Number(r.getAttribute('aria-rowindex')) - 2, {ROW_CELLS}]);
         const at_end = box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
         if (at_end || ++steps >= 40) return done({{rows, at_end}});
         box.scrollTop += box.clientHeight;
