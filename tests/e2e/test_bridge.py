@@ -30,17 +30,14 @@ class Bridge(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.display = Display()
+        cls.addClassCleanup(cls.display.stop)
         cls.till = Till(TILL, cls.display, automation=True)
+        cls.addClassCleanup(cls.till.stop)
         wait_for(cls.display.windows, what="the main window")
         cls.driver = WebDriver(cls.till)
+        cls.addClassCleanup(cls.driver.stop)
         wait_for(lambda: cls.driver.execute("return document.readyState") == "complete", what="the start page")
         cls.main_handle = cls.driver.command("GET", "/window")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.stop()
-        cls.till.stop()
-        cls.display.stop()
 
     def setUp(self):
         self.driver.command("POST", "/window", {"handle": self.main_handle})

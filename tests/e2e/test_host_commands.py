@@ -38,11 +38,15 @@ class HostCommands(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.sntp = SntpServer(-2500)  # the server's clock 2.5 s behind the till's
+        cls.addClassCleanup(cls.sntp.stop)
         cls.display = Display()
+        cls.addClassCleanup(cls.display.stop)
         cls.till = Till(TILL, cls.display, automation=True,
                         env=cls.sntp.till_env())
+        cls.addClassCleanup(cls.till.stop)
         wait_for(cls.display.windows, what="the main window")
         cls.driver = WebDriver(cls.till)
+        cls.addClassCleanup(cls.driver.stop)
         subprocess.run(["lpadmin", "-p", "Caja", "-E", "-v", os.environ["TILL_TEST_PRINTER_URI"], "-m", "everywhere"],
                        check=True)
         # A new queue takes its media from the printer a moment after lpadmin returns;
@@ -51,13 +55,6 @@ class HostCommands(unittest.TestCase):
                  timeout=60, interval=1, what="the queue to take jobs")
         for leftover in os.listdir(os.path.join(cls.till.home, "tmp")):
             os.remove(os.path.join(cls.till.home, "tmp", leftover))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.stop()
-        cls.till.stop()
-        cls.display.stop()
-        cls.sntp.stop()
 
     def till_tmp(self):
         return os.path.join(self.till.home, "tmp")

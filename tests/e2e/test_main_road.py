@@ -216,7 +216,7 @@ class DrawTime(TerminalTest):
             return {inside: parts.map(inside), onTop: parts.map(onTop), round: overlay.innerText.match(/#(\d+)/)[1]};""",
                                  self.OVERLAY)
         self.assertEqual((covered["inside"], covered["onTop"]), ([True] * 4, [True] * 4))
-        wait_for(lambda: self.slip_lines(driver) == [], timeout=2, what="the slip to empty")
+        wait_for(lambda: self.slip_lines(driver) == [], timeout=self.CLOSED_SECONDS, what="the slip to empty")
         driver.screenshot(os.path.join(OUTPUT, "terminal-bets-closed.png"))
 
         # From the round's end the draw comes in on the strip and the board, each ball at its second

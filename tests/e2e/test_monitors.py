@@ -36,22 +36,14 @@ class TwoMonitors(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.display = Display(LAYOUT)
-        try:
-            cls.till = Till(TILL, cls.display, automation=True, env=cls.TILL_ENV)
-            cls.main_window = wait_for(cls.display.windows, what="the main window")[0][0]
-            cls.driver = WebDriver(cls.till)
-            wait_for(lambda: cls.driver.execute("return document.readyState") == "complete", what="the start page")
-            cls.main_handle = cls.driver.command("GET", "/window")
-        except BaseException:
-            # unittest skips tearDownClass when setUpClass fails; Xorg must not outlive the test.
-            cls.tearDownClass()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        for part in ("driver", "till", "display"):
-            if hasattr(cls, part):
-                getattr(cls, part).stop()
+        cls.addClassCleanup(cls.display.stop)
+        cls.till = Till(TILL, cls.display, automation=True, env=cls.TILL_ENV)
+        cls.addClassCleanup(cls.till.stop)
+        cls.main_window = wait_for(cls.display.windows, what="the main window")[0][0]
+        cls.driver = WebDriver(cls.till)
+        cls.addClassCleanup(cls.driver.stop)
+        wait_for(lambda: cls.driver.execute("return document.readyState") == "complete", what="the start page")
+        cls.main_handle = cls.driver.command("GET", "/window")
 
     def setUp(self):
         self.driver.command("POST", "/window", {"handle": self.main_handle})

@@ -27,24 +27,16 @@ class OneRun(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.display = Display()
+        cls.addClassCleanup(cls.display.stop)
         cls.data = DataHome()
-        try:
-            cls.run_ = TillRun(cls.display, cls.data, no_secret_service(cls.data))
-        except Exception:
-            cls.display.stop()
-            cls.data.remove()
-            raise
+        cls.addClassCleanup(cls.data.remove)
+        cls.run_ = TillRun(cls.display, cls.data, no_secret_service(cls.data))
+        cls.addClassCleanup(cls.run_.stop)
         cls.main = cls.run_.main
         cls.second = cls.run_.open_second_window("DISPLAY2")
         cls.second_rid = cls.run_.rid
         cls.run_.switch_to(cls.main)
         cls.main_rid = cls.run_.call("load", path="store.bin")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.run_.stop()
-        cls.display.stop()
-        cls.data.remove()
 
     def in_window(self, handle, rid):
         self.run_.switch_to(handle)

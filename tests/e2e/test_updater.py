@@ -50,6 +50,7 @@ class SelfUpdate(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="till-feed-")
+        cls.addClassCleanup(shutil.rmtree, cls.folder, ignore_errors=True)
         cert, key = os.path.join(cls.folder, "cert.pem"), os.path.join(cls.folder, "key.pem")
         subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
                         "-days", "1", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"],
@@ -60,13 +61,9 @@ class SelfUpdate(unittest.TestCase):
         context.load_cert_chain(cert, key)
         cls.server.socket = context.wrap_socket(cls.server.socket, server_side=True)
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.addClassCleanup(cls.server.shutdown)
         cls.display = Display()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.shutdown()
-        cls.display.stop()
-        shutil.rmtree(cls.folder, ignore_errors=True)
+        cls.addClassCleanup(cls.display.stop)
 
     def publish(self, version, tamper=False, signed_as=None, signed_for=THIS_PLATFORM):
         """Signs an installer that leaves a marker file, and offers it as `version` for

@@ -49,7 +49,9 @@ def free_port():
         return s.getsockname()[1]
 
 
-def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
+# Generous by default: these machines are shared, and a loaded one can take many seconds to start
+# a display, a web process or a driver. A wait ends as soon as its condition holds.
+def wait_for(predicate, timeout=60.0, interval=0.1, what="condition"):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         value = predicate()
@@ -90,11 +92,16 @@ class Display:
         with os.fdopen(read_fd) as pipe:
             number = pipe.readline().strip()
         if not number:
+            stop_process(self.xvfb)
             raise RuntimeError("Xvfb did not start")
         self.name = f":{number}"
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: self.run(["wmctrl", "-m"]).returncode == 0, what="the window manager")
+        try:
+            wait_for(lambda: self.run(["wmctrl", "-m"]).returncode == 0, what="the window manager")
+        except BaseException:
+            self.stop()
+            raise
 
     def env(self):
         return {**os.environ, "DISPLAY": self.name}
@@ -294,6 +301,17 @@ class SntpServer:
         stop_process(self.process)
 
 
+def start_simulator(flags=()):
+    """The back-office simulator on its port, once it listens."""
+    process = subprocess.Popen([SIMULATOR, "--port", str(SIMULATOR_PORT), *flags], stdout=subprocess.PIPE, text=True)
+    # It prints its port once it listens, and nothing when it cannot (its error goes to stderr):
+    # a till of this test must not talk to another test's simulator on the same port.
+    if not process.stdout.readline().strip():
+        process.wait()
+        raise RuntimeError(f"the back-office simulator did not start (exit code {process.returncode})")
+    return process
+
+
 class SimulatorTest(unittest.TestCase):
     """Tests of tills against a back-office simulator of the class's own, started with
     `SIMULATOR_FLAGS`, in a display of the class's own. The tills take their time from
@@ -302,20 +320,17 @@ class SimulatorTest(unittest.TestCase):
 
     SIMULATOR_FLAGS = ()
 
+    # Each peer is stopped by a class cleanup, which unittest runs even when a later step of
+    # setUpClass fails: a simulator left behind would hold the port of every class after it.
     @classmethod
     def setUpClass(cls):
         os.makedirs(OUTPUT, exist_ok=True)
-        cls.simulator = subprocess.Popen([SIMULATOR, "--port", str(SIMULATOR_PORT), *cls.SIMULATOR_FLAGS],
-                                         stdout=subprocess.PIPE, text=True)
-        cls.simulator.stdout.readline()
+        cls.simulator = start_simulator(cls.SIMULATOR_FLAGS)
+        cls.addClassCleanup(stop_process, cls.simulator, timeout=10)
         cls.sntp = SntpServer()
+        cls.addClassCleanup(cls.sntp.stop)
         cls.display = Display()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.display.stop()
-        cls.sntp.stop()
-        stop_process(cls.simulator, timeout=10)
+        cls.addClassCleanup(cls.display.stop)
 
     def start(self):
         """A till on the class's display and a WebDriver session on it, both ended after the test."""
