@@ -58,8 +58,17 @@ fetch_read_body, reading the answer, the ticket's PDF and its conversions, and
 print_pdf until the scheduler has taken the job. Enter -> notice minus the first
 steps is the front end's own work (the sale's mutation, the list, the notice).
 
+The trace (--trace N, after the measured sales): N more sales, each with a
+timeline taken in the page from the Enter key on: every host call (from its DOM
+event to its answer's), every stretch of at least 4 ms in which the page's script
+thread could run nothing else (a message loop on a MessageChannel notes its own
+gaps), the animation frames and the notice. The loop keeps the thread busy, so
+these sales are not among the measured ones. It shows where a real sale waits:
+on the host, on the page's own work, or on neither (an answer under way).
+
 Usage:
   tests/printer/with_cups_scheduler.sh python3 tools/bench/main-road-benchmark.py [BUILD_DIR] [--sales 20]
+      [--breakdown 10] [--trace 0]
 """
 
 import argparse
@@ -128,6 +137,37 @@ observer.observe(document.body, {childList: true, subtree: true, characterData: 
 bench.stop = () => { observer.disconnect(); window.removeEventListener('keydown', onKey, true); };
 return bench.origin;
 """
+# A sale's timeline, taken in the page; installed right after ARM. The bridge's DOM events
+# carry each call's id and name at the start of its text, and each answer's id.
+TRACE = r"""
+const trace = window.__saleTrace = {events: [], running: true};
+const note = (kind, detail) => trace.events.push([performance.now(), kind, detail]);
+const onCall = (event) => {
+  const found = /"id":(\d+),"cmd":"([^"]+)"/.exec(event.detail.slice(0, 200));
+  if (found) note('call', [Number(found[1]), found[2]]);
+};
+const onReply = (event) => note('reply', Number(event.detail.slice(0, event.detail.indexOf(' '))));
+document.addEventListener('orvane-host-call', onCall, true);
+document.addEventListener('orvane-host-reply', onReply, true);
+const channel = new MessageChannel();
+let last = performance.now();
+channel.port1.onmessage = () => {
+  const now = performance.now();
+  if (now - last >= 4) note('blocked', now - last);
+  last = now;
+  if (trace.running) channel.port2.postMessage(0);
+};
+channel.port2.postMessage(0);
+const frame = () => { note('frame', null); if (trace.running) requestAnimationFrame(frame); };
+requestAnimationFrame(frame);
+trace.stop = () => {
+  trace.running = false;
+  document.removeEventListener('orvane-host-call', onCall, true);
+  document.removeEventListener('orvane-host-reply', onReply, true);
+};
+"""
+TAKE_TRACE = "const t = window.__saleTrace; t.stop(); return t.events"
+
 READ = ("const b = window.__mainRoadBench;"
         "return b ? {enter: b.enter, enterListener: b.enterListener, notice: b.notice, painted: b.painted,"
         " origin: b.origin, now: performance.now(), date: Date.now()} : null")
@@ -315,6 +355,32 @@ def open_till(till_exe, sntp_exe, cleanups, printing, env=None):
     return till, driver
 
 
+def sale_timeline(events, enter, notice):
+    """A traced sale's host calls (name, sent, answered; ms after the Enter), the stretches the
+    page's thread was held between the Enter and the notice (ms), and its frames."""
+    calls, sent = [], {}
+    for at, kind, detail in events:
+        if kind == "call":
+            sent[detail[0]] = (detail[1], at - enter)
+        elif kind == "reply" and detail in sent:
+            name, start = sent.pop(detail)
+            calls.append((name, start, at - enter))
+    # Each stretch as far as it lies between the Enter and the notice.
+    held = [(max(at - length, enter) - enter, min(at, notice) - max(at - length, enter)) for at, kind, length in events
+            if kind == "blocked" and at > enter and at - length < notice]
+    frames = [at - enter for at, kind, _ in events if kind == "frame" and at >= enter]
+    return calls, held, frames
+
+
+def print_timeline(sale, calls, held, frames, notice):
+    print(f"  trace of sale {sale}: notice at {notice:.0f} ms; frames at "
+          + ", ".join(f"{f:.0f}" for f in frames if f <= notice + 50))
+    for name, start, end in sorted(calls, key=lambda c: c[1]):
+        print(f"    {start:6.0f} → {end:6.0f} ms  {end - start:5.0f} ms  {name}")
+    for start, length in held:
+        print(f"    {start:6.0f} → {start + length:6.0f} ms  {length:5.0f} ms  page thread held")
+
+
 def median_of(values):
     return statistics.median(values) if values else float("nan")
 
@@ -336,6 +402,7 @@ def main():
     parser.add_argument("--sales", type=int, default=20)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--breakdown", type=int, default=10, help="sales replayed step by step (default 10)")
+    parser.add_argument("--trace", type=int, default=0, help="sales traced in the page after the measured ones")
     args = parser.parse_args()
 
     for name in ("CUPS_SERVER", "TILL_TEST_PRINTER_URI", "TILL_TEST_JOB_DIR"):
@@ -355,6 +422,7 @@ def main():
     cleanups = []
     rows = []
     breakdown = []
+    traces = []
     try:
         simulator = start_simulator(simulator_exe)
         cleanups.append(lambda: (simulator.terminate(), simulator.wait(10)))
@@ -383,7 +451,8 @@ def main():
 
         print(f"{'sale':>4}  {'enter→notice':>13}  {'→painted':>9}  {'enter→job':>10}  {'(mtime)':>8}  "
               f"{'send→enter':>10}  {'direct':>8}  {'lp':>8}  numbers", flush=True)
-        for sale in range(1, args.sales + 1):
+        for sale in range(1, args.sales + args.trace + 1):
+            traced = sale > args.sales
             # The board is locked while it replays the last draw, and picks are dropped when the replay ends.
             wait_for(lambda: quietly(lambda: driver.execute(BOARD_READY)), timeout=120, what="the board")
             wait_for(lambda: quietly(lambda: driver.execute(NOTICE_SHOWN, NOTICE)) is False, timeout=30,
@@ -397,6 +466,8 @@ def main():
             wait_until_printer_idle()
             before = watcher.snapshot()
             origin = driver.execute(ARM, NOTICE)
+            if traced:
+                driver.execute(TRACE)
             sent = time.time()
             driver.press(ENTER)
             try:
@@ -425,6 +496,15 @@ def main():
             usable = stamp is not None and 0 < stamp <= listener and listener - stamp < 1000
             enter = stamp if usable else listener
             enter_wall = (origin + enter) / 1000.0
+            if traced:
+                # The print's answer comes a moment after its job lands.
+                events = wait_for(lambda: (lambda e: e if sum(k == "reply" for _, k, _ in e) >= 6 else None)(
+                    driver.execute("return window.__saleTrace.events")), timeout=5, what="the print's answer")
+                events = driver.execute(TAKE_TRACE) or events
+                calls, held, frames = sale_timeline(events, enter, state["notice"])
+                traces.append((calls, held, state["notice"] - enter))
+                print_timeline(sale, calls, held, frames, state["notice"] - enter)
+                continue
             row = {
                 "notice": state["notice"] - enter,
                 "painted": state["painted"] - enter,
@@ -486,6 +566,14 @@ def main():
             print(f"Page clock check: Date.now() − (timeOrigin + now()) median {skew:.1f} ms.")
             print("Job: the file appearing in the printer's job folder (polled every 5 ms) is taken as the sign "
                   "that the scheduler accepted the job.")
+        if traces:
+            print(f"\nTraced sales: {len(traces)}; medians of each host call inside a real sale, and of the page's "
+                  "thread held between the Enter and the notice")
+            names = dict.fromkeys(name for calls, _, _ in traces for name, _, _ in calls)
+            for name in names:
+                print(f"  {name:<30}{median_of([e - s for calls, _, _ in traces for n, s, e in calls if n == name]):8.1f} ms")
+            print(f"  {'page thread held':<30}{median_of([sum(l for _, l in held) for _, held, _ in traces]):8.1f} ms")
+            print(f"  {'Enter → notice':<30}{median_of([notice for _, _, notice in traces]):8.1f} ms")
         if breakdown:
             print(f"\nOne sale's host calls from page script, one after the other: medians of {len(breakdown)}")
             for name in breakdown[0]:
