@@ -25,7 +25,8 @@ The window is 1280 by 1000 pixels, as on a till's monitor.
 Every 25 sales (and at each phase's end) it records the main and the web process's
 RSS and CPU time, the web process's anonymous memory and its JavaScript heap as the
 last garbage collection left it (and the last full collection: an eden collection
-leaves the old generation alone), the DOM's size, the rows loaded and the block's median of
+leaves the old generation alone), the DOM's size, the rows loaded, where the table's view
+stands (its frame's scrollTop, the first row drawn and the first row in sight) and the block's median of
 Enter -> "Ticket creado correctamente" (taken in the page: the key event's time
 to the notice node's insertion, as tools/bench/main-road-benchmark.py does), and
 counts the ticket-list requests the page sends at each round's end. It prints the
@@ -36,6 +37,11 @@ heap does not account for of the web process's growth is the web engine's own me
 what it puts on the page. The heap comes from JavaScriptCore's log of its collections
 (JSC_logGC=1, which the web process inherits), read from the till's standard error.
 
+After every sale it also reads the web process's RSS, the rows loaded and the view, and prints
+(as they come, and again at the end) each fall of the RSS by more than 100 MB and each fall of
+the rows loaded, with the view before and after: a round's end keeps the list's pages only as
+far as the view reaches, so a view that moved would show there.
+
 Printing is off unless --printing is given; then it runs under
 tests/printer/with_cups_scheduler.sh and every sale is printed on its queue.
 
@@ -45,11 +51,12 @@ http://localhost:8797/v1) runs without the lock: --port 8797.
 Usage:
   flock /tmp/till-e2e.lock python3 tools/bench/long-shift-benchmark.py [BUILD_DIR]
       [--preload 2000] [--sales 100] [--round-seconds 60] [--idle-seconds 90] [--printing]
-      [--till EXECUTABLE] [--port 8787]
+      [--till EXECUTABLE] [--port 8787] [--record FILE.json]
 """
 
 import argparse
 import importlib.util
+import json
 import os
 import random
 import re
@@ -62,7 +69,7 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
-from terminal import ROW_COUNT, SCROLL_TO_END  # noqa: E402
+from terminal import ROW_COUNT, SCROLL_TO_END, TABLE_FRAME, TICKET_ROWS  # noqa: E402
 from till_harness import ENTER, quietly, wait_for  # noqa: E402
 
 # The sale's timing probe and the simulator start are the main-road benchmark's.
@@ -78,6 +85,18 @@ OVERLAY_SHOWN = "return document.body.innerText.includes('Partida está en proce
 HOLD_AT_END = ("const scroll = () => { " + SCROLL_TO_END.replace("return box.scrollTop;", "")
                + " window.__holdAtEnd = requestAnimationFrame(scroll); }; scroll(); return true")
 RELEASE_END = "cancelAnimationFrame(window.__holdAtEnd); return true"
+# Where the table's view stands: its frame's offset, the first row drawn and the first row in sight
+# (0 the newest ticket), with the time, round and coupon of that one, and the rows loaded.
+VIEW = TABLE_FRAME + f"""
+    const drawn = [...{TICKET_ROWS}];
+    const top = box === document.scrollingElement ? 0 : box.getBoundingClientRect().top;
+    const seen = drawn.find((r) => r.getBoundingClientRect().bottom > top);
+    const index = (r) => r ? Number(r.getAttribute('aria-rowindex')) - 2 : null;
+    return {{rows: (() => {{ {ROW_COUNT} }})(), top: box.scrollTop, height: box.scrollHeight,
+             first: index(drawn[0]), seen: index(seen),
+             ticket: seen ? [0, 1, 6].map((i) => seen.cells[i].innerText.trim()).join(' ') : null}};"""
+# A fall of the web process's RSS larger than this between two sales is a release of its memory.
+RSS_FALL_MB = 100
 # Every host call crosses the bridge as a DOM event carrying the JSON text of {id, cmd, args}:
 # the list's requests are counted from them.
 COUNT_LIST_REQUESTS = """
@@ -166,6 +185,17 @@ class CollectionLog:
         return max(self.heaps.values(), key=lambda state: state["last"])
 
 
+def describe_view(view):
+    return (f"{view['rows']} rows, view {view['top']:.0f} of {view['height']:.0f} px, "
+            f"rows {view['first']}/{view['seen']} drawn/in sight ({view['ticket']})")
+
+
+def describe_fall(what, before, after):
+    return (f"{what} at {after['at']:.0f} s, sale {before['sold']}→{after['sold']} ({after['phase']}): web RSS "
+            f"{before['web_rss']:.0f}→{after['web_rss']:.0f} MB; before {describe_view(before['view'])}; after "
+            f"{describe_view(after['view'])}")
+
+
 def slope(points):
     """Least-squares slope of (x, y) points, per 100 units of x."""
     if len(points) < 2:
@@ -182,7 +212,9 @@ class Shift:
         self.web = wait_for(lambda: web_process(till.process.pid), what="the web process")
         self.collections = CollectionLog(till.err_path)
         self.samples = []
+        self.trace, self.rss_falls, self.row_falls = [], [], []
         self.sold = 0
+        self.started = time.monotonic()
         self.picks = random.Random(7)
 
     def js(self, script, *args):
@@ -196,12 +228,30 @@ class Shift:
         row = {"phase": phase, "sold": self.sold, "main_rss": main_rss, "main_cpu": main_cpu, "web_rss": web_rss,
                "web_cpu": web_cpu, "web_anon": anonymous_mb(self.web), "js_heap": heap["last"],
                "js_heap_full": heap["full"], "dom": self.js(DOM_SIZE), "rows": self.js(ROW_COUNT),
-               "median": statistics.median(block) if block else float("nan"), "at": time.monotonic()}
+               "view": self.js(VIEW), "median": statistics.median(block) if block else float("nan"),
+               "at": time.monotonic()}
         self.samples.append(row)
+        view = row["view"]
         print(f"{phase:<8} sold {row['sold']:>5}  rows {row['rows']:>5}  dom {row['dom']:>7}  "
               f"web {web_rss:7.1f} MB (anon {row['web_anon']:6.1f}, JS heap {heap['last']:5.1f}, after a full "
               f"collection {heap['full']:5.1f}) {web_cpu:8.1f} s  main {main_rss:6.1f} MB {main_cpu:7.1f} s  "
-              f"enter→notice median {row['median']:7.1f} ms", flush=True)
+              f"enter→notice median {row['median']:7.1f} ms  view {view['top']:7.0f} px, rows {view['first']}/"
+              f"{view['seen']} drawn/in sight", flush=True)
+
+    def follow(self, phase):
+        """Reads the web process's RSS, the rows and the view after a sale, and notes each fall."""
+        point = {"phase": phase, "sold": self.sold, "web_rss": usage(self.web)[0], "view": self.js(VIEW),
+                 "at": time.monotonic() - self.started}
+        before = self.trace[-1] if self.trace else None
+        self.trace.append(point)
+        if not before:
+            return
+        if before["web_rss"] - point["web_rss"] > RSS_FALL_MB:
+            self.rss_falls.append((before, point))
+            print("  " + describe_fall("web RSS fell", before, point), flush=True)
+        if point["view"]["rows"] < before["view"]["rows"]:
+            self.row_falls.append((before, point))
+            print("  " + describe_fall("rows fell", before, point), flush=True)
 
     def wait_for_open_bets(self):
         """Until the board is usable and the round is not closing."""
@@ -234,6 +284,7 @@ class Shift:
             took = self.sell()
             if took is None:
                 continue
+            self.follow(phase)
             block.append(took)
             every.append(took)
             if len(every) % SAMPLE_EVERY == 0:
@@ -316,6 +367,7 @@ def main():
     parser.add_argument("--round-seconds", type=float, default=60)
     parser.add_argument("--idle-seconds", type=float, default=90)
     parser.add_argument("--printing", action="store_true")
+    parser.add_argument("--record", help="a file for the samples and the after-sale readings, as JSON")
     parser.add_argument("--till", help="the till executable (default BUILD_DIR/orvane)")
     parser.add_argument("--port", type=int, default=main_road.SIMULATOR_PORT,
                         help="the simulator's port: the one the till's front end was built against")
@@ -389,6 +441,19 @@ def main():
             for read in idle["reads"]:
                 print(f"    a round end's read: {read['requests']} pages in {read['seconds']:.1f} s, above that rate "
                       f"web {read['web']:+.1f} CPU-s, main {read['main']:+.1f} CPU-s (target < 2 with 2,000 rows)")
+        for what, falls in ((f"web RSS falls of more than {RSS_FALL_MB} MB", shift.rss_falls),
+                            ("falls of the rows loaded", shift.row_falls)):
+            print(f"  {len(falls)} {what}")
+            for before, after in falls:
+                print("    " + describe_fall("", before, after).lstrip())
+        # What each release leaves is the shift's floor: held memory that no release gives back raises it.
+        lows = [(after["sold"], after["web_rss"]) for _, after in shift.rss_falls]
+        if lows:
+            print(f"  web RSS after each fall: {', '.join(f'{rss:.0f}' for _, rss in lows)} MB "
+                  f"({slope(lows):+.1f} MB/100 sales)")
+        if args.record:
+            with open(args.record, "w") as record:
+                json.dump({"samples": shift.samples, "trace": shift.trace}, record)
     finally:
         for cleanup in reversed(cleanups):
             try:
