@@ -7,6 +7,16 @@ namespace till::framework::gtk {
 
 namespace {
 
+// WebKit keeps the memory of content drawn and removed (notices, the busy bar, table rows) until
+// its memory-pressure handler releases it, which by default waits for a share of the machine's
+// memory: over a shift the web process climbs to well over a gigabyte before it lets go. Under
+// this limit it releases while a few hundred megabytes are held (its thresholds, kept at
+// WebKit's own, are shares of the limit).
+constexpr guint web_process_memory_limit_mb = 1200;
+
+using MemoryPressureSettings
+    = handles::UniqueHandle<WebKitMemoryPressureSettings*, &webkit_memory_pressure_settings_free>;
+
 std::string per_user_folder(const char* base, const std::string& identifier)
 {
     const handles::GlibString path(g_build_filename(base, identifier.c_str(), "webview", nullptr));
@@ -22,8 +32,11 @@ void create_web_context(GtkBackend& app)
     auto data_manager = handles::GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
         "base-data-directory", per_user_folder(g_get_user_data_dir(), identifier).c_str(), "base-cache-directory",
         per_user_folder(g_get_user_cache_dir(), identifier).c_str(), nullptr));
-    app.web_context = handles::GObjectPtr<WebKitWebContext>::adopt(
-        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(), nullptr)));
+    const MemoryPressureSettings memory(webkit_memory_pressure_settings_new());
+    webkit_memory_pressure_settings_set_memory_limit(memory.get(), web_process_memory_limit_mb);
+    app.web_context
+        = handles::GObjectPtr<WebKitWebContext>::adopt(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT,
+            "website-data-manager", data_manager.get(), "memory-pressure-settings", memory.get(), nullptr)));
 
     // The shop is Colombian: pages format numbers and dates, and ask servers, in its
     // Spanish whatever the machine's locale.
