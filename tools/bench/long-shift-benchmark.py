@@ -38,7 +38,7 @@ what it puts on the page. The heap comes from JavaScriptCore's log of its collec
 (JSC_logGC=1, which the web process inherits), read from the till's standard error.
 
 After every sale it also reads the web process's RSS, the rows loaded and the view, and prints
-(as they come, and again at the end) each fall of the RSS by more than 100 MB and each fall of
+(as they come, and again at the end) each fall of the RSS by more than 100 MB within 30 s and each fall of
 the rows loaded, with the view before and after: a round's end keeps the list's pages only as
 far as the view reaches, so a view that moved would show there.
 
@@ -95,8 +95,10 @@ VIEW = TABLE_FRAME + f"""
     return {{rows: (() => {{ {ROW_COUNT} }})(), top: box.scrollTop, height: box.scrollHeight,
              first: index(drawn[0]), seen: index(seen),
              ticket: seen ? [0, 1, 6].map((i) => seen.cells[i].innerText.trim()).join(' ') : null}};"""
-# A fall of the web process's RSS larger than this between two sales is a release of its memory.
+# A fall of the web process's RSS by more than this within half a minute is a release of its
+# memory; WebKit gives the pages back over a second or so, across several sales.
 RSS_FALL_MB = 100
+RSS_FALL_SECONDS = 30
 # Every host call crosses the bridge as a DOM event carrying the JSON text of {id, cmd, args}:
 # the list's requests are counted from them.
 COUNT_LIST_REQUESTS = """
@@ -213,6 +215,9 @@ class Shift:
         self.collections = CollectionLog(till.err_path)
         self.samples = []
         self.trace, self.rss_falls, self.row_falls = [], [], []
+        # The highest reading a fall is measured from starts after the last fall, and a fall under
+        # way is [highest, lowest so far].
+        self.since, self.falling = 0, None
         self.sold = 0
         self.started = time.monotonic()
         self.picks = random.Random(7)
@@ -246,12 +251,27 @@ class Shift:
         self.trace.append(point)
         if not before:
             return
-        if before["web_rss"] - point["web_rss"] > RSS_FALL_MB:
-            self.rss_falls.append((before, point))
-            print("  " + describe_fall("web RSS fell", before, point), flush=True)
+        if self.falling and point["web_rss"] < self.falling[1]["web_rss"]:
+            self.falling[1] = point
+        elif self.falling:
+            self.end_fall()
+        else:
+            high = max((p for p in self.trace[self.since:] if point["at"] - p["at"] <= RSS_FALL_SECONDS),
+                       key=lambda p: p["web_rss"])
+            if high["web_rss"] - point["web_rss"] > RSS_FALL_MB:
+                self.falling = [high, point]
         if point["view"]["rows"] < before["view"]["rows"]:
             self.row_falls.append((before, point))
             print("  " + describe_fall("rows fell", before, point), flush=True)
+
+    def end_fall(self):
+        """Notes the fall under way, if any, as it stands."""
+        if not self.falling:
+            return
+        high, low = self.falling
+        self.rss_falls.append((high, low))
+        print("  " + describe_fall("web RSS fell", high, low), flush=True)
+        self.falling, self.since = None, len(self.trace) - 1
 
     def wait_for_open_bets(self):
         """Until the board is usable and the round is not closing."""
@@ -408,6 +428,7 @@ def main():
         many = shift.sales("many", args.sales)
         idle_many = shift.idle(args.idle_seconds)
         shift.sample("idle", [])
+        shift.end_fall()
 
         first = shift.samples[0]
         peak = max(s["web_rss"] for s in shift.samples)
