@@ -95,6 +95,26 @@ VIEW = TABLE_FRAME + f"""
     return {{rows: (() => {{ {ROW_COUNT} }})(), top: box.scrollTop, height: box.scrollHeight,
              first: index(drawn[0]), seen: index(seen),
              ticket: seen ? [0, 1, 6].map((i) => seen.cells[i].innerText.trim()).join(' ') : null}};"""
+# Between two readings the page notes, with their time, each change of the rows loaded, each
+# scroll of the table's frame and each request for a page of the list, with the frame's offset
+# then: what moved the view, and when, shows in what it noted before a fall of the rows.
+# The table and its frame are found at each note: the page may draw them anew.
+WATCH_VIEW = """
+    window.__viewLog = [];
+    const note = (what) => {
+        """ + TABLE_FRAME + """
+        const rows = (() => { """ + ROW_COUNT + """ })();
+        window.__viewLog.push([Math.round(performance.now()), what, rows, Math.round(box.scrollTop)]);
+    };
+    new MutationObserver(() => note('rows'))
+        .observe(document.body, {subtree: true, attributes: true, attributeFilter: ['aria-rowcount']});
+    document.addEventListener('scroll', () => note('scroll'), {capture: true, passive: true});
+    document.addEventListener('orvane-host-call', (event) => {
+        const call = JSON.parse(event.detail);
+        if (call.cmd === 'plugin:http|fetch' && JSON.stringify(call.args).includes('keno4min/tickets?')) note('page');
+    });
+    return true"""
+TAKE_VIEW_LOG = "const log = window.__viewLog; window.__viewLog = []; return log"
 # A fall of the web process's RSS by more than this within half a minute is a release of its
 # memory; WebKit gives the pages back over a second or so, across several sales.
 RSS_FALL_MB = 100
@@ -198,6 +218,20 @@ def describe_fall(what, before, after):
             f"{describe_view(after['view'])}")
 
 
+def describe_log(log):
+    """The page's notes between two readings, runs of the same kind at the same offset as one."""
+    if not log:
+        return "the page noted nothing"
+    start, runs = log[0][0], []
+    for at, what, rows, top in log:
+        if runs and runs[-1][1] == what and runs[-1][3] == top:
+            runs[-1][2], runs[-1][4] = rows, runs[-1][4] + 1
+        else:
+            runs.append([at - start, what, rows, top, 1])
+    return "; ".join(f"+{at / 1000:.1f} s {what}{f' ×{n}' if n > 1 else ''} {rows} rows at {top} px"
+                     for at, what, rows, top, n in runs)
+
+
 def slope(points):
     """Least-squares slope of (x, y) points, per 100 units of x."""
     if len(points) < 2:
@@ -246,7 +280,7 @@ class Shift:
     def follow(self, phase):
         """Reads the web process's RSS, the rows and the view after a sale, and notes each fall."""
         point = {"phase": phase, "sold": self.sold, "web_rss": usage(self.web)[0], "view": self.js(VIEW),
-                 "at": time.monotonic() - self.started}
+                 "at": time.monotonic() - self.started, "log": quietly(lambda: self.driver.execute(TAKE_VIEW_LOG)) or []}
         before = self.trace[-1] if self.trace else None
         self.trace.append(point)
         if not before:
@@ -263,6 +297,7 @@ class Shift:
         if point["view"]["rows"] < before["view"]["rows"]:
             self.row_falls.append((before, point))
             print("  " + describe_fall("rows fell", before, point), flush=True)
+            print("    " + describe_log(point["log"]), flush=True)
 
     def end_fall(self):
         """Notes the fall under way, if any, as it stands."""
@@ -414,6 +449,7 @@ def main():
         shift = Shift(driver, till)
         wait_for(lambda: (quietly(lambda: driver.execute(ROW_COUNT)) or 0) >= 15, timeout=60, what="the first page")
         driver.execute(COUNT_LIST_REQUESTS)
+        driver.execute(WATCH_VIEW)
         time.sleep(3)
         shift.sample("start", [])
 
@@ -467,6 +503,8 @@ def main():
             print(f"  {len(falls)} {what}")
             for before, after in falls:
                 print("    " + describe_fall("", before, after).lstrip())
+                if falls is shift.row_falls:
+                    print("      " + describe_log(after["log"]))
         # What each release leaves is the shift's floor: held memory that no release gives back raises it.
         lows = [(after["sold"], after["web_rss"]) for _, after in shift.rss_falls]
         if lows:
