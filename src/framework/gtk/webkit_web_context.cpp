@@ -8,10 +8,10 @@ namespace till::framework::gtk {
 namespace {
 
 // WebKit keeps the memory of content drawn and removed (notices, the busy bar, table rows) until
-// its memory-pressure handler releases it, which by default waits for a share of the machine's
-// memory: over a shift the web process climbs to well over a gigabyte before it lets go. Under
-// this limit it releases while a few hundred megabytes are held (its thresholds, kept at
-// WebKit's own, are shares of the limit).
+// its memory-pressure handler releases it, and by default the handler waits for a share of the
+// machine's memory: over a shift the web process grew to 1.7 GB before letting go. Under this
+// limit it lets go once its footprint passes half of it (WebKit's own thresholds, kept), near
+// 800 MB of RSS; a lower one would come closer to what a long ticket list itself holds.
 constexpr guint web_process_memory_limit_mb = 1200;
 
 using MemoryPressureSettings
