@@ -40,7 +40,9 @@ what it puts on the page. The heap comes from JavaScriptCore's log of its collec
 After every sale it also reads the web process's RSS, the rows loaded and the view, and prints
 (as they come, and again at the end) each fall of the RSS by more than 100 MB within 30 s and each fall of
 the rows loaded, with the view before and after: a round's end keeps the list's pages only as
-far as the view reaches, so a view that moved would show there.
+far as the view reaches, so a view that moved would show there. From what the page noted it
+also tells, for the round ends with every row loaded, how many rows each read came back short,
+how far the view was pushed up and how soon paging had the rows back.
 
 Printing is off unless --printing is given; then it runs under
 tests/printer/with_cups_scheduler.sh and every sale is printed on its queue.
@@ -230,6 +232,35 @@ def describe_log(log):
             runs.append([at - start, what, rows, top, 1])
     return "; ".join(f"+{at / 1000:.1f} s {what}{f' ×{n}' if n > 1 else ''} {rows} rows at {top} px"
                      for at, what, rows, top, n in runs)
+
+
+def round_end_reads(trace, phase):
+    """What each read of the list at a round's end did to the rows in `phase`, from the page's notes:
+    how many rows it came back short of what was loaded before it, how far the view moved up
+    then, and the seconds until paging had every row back (None when it never had).
+
+    A read asks for as many pages as are loaded, 15 rows each, while each sale of the round put its
+    row in the first: the read comes back short by the round's sales, the view is pushed up to the
+    shorter end, and the end of the list pages on until the rows are back."""
+    # The first reading of the phase holds what the page noted before it began.
+    notes = [note for point in [p for p in trace if p["phase"] == phase][1:] for note in point["log"]]
+    reads, last_page, held = [], None, None
+    for i, (at, what, rows, top) in enumerate(notes):
+        if what == "page" and (last_page is None or at - last_page > 5000):
+            before = next(((r, t) for _, w, r, t in reversed(notes[:i]) if w != "page"), (rows, top))
+            held = {"rows": before[0], "top": before[1], "low": None}
+            reads.append(held)
+        if what == "page":
+            last_page = at
+        elif held and held["low"] is None and rows < held["rows"]:
+            held["low"] = (at, rows, top)
+        elif held and held["low"] is not None and rows < held["low"][1]:
+            held["low"] = (at, rows, top)
+        elif held and held["low"] is not None and rows >= held["rows"]:
+            held["refill"] = (at - held["low"][0]) / 1000
+            held = None
+    return [{"short": read["rows"] - read["low"][1], "moved": read["top"] - read["low"][2],
+             "refill": read.get("refill")} for read in reads if read["low"] is not None]
 
 
 def slope(points):
@@ -505,6 +536,14 @@ def main():
                 print("    " + describe_fall("", before, after).lstrip())
                 if falls is shift.row_falls:
                     print("      " + describe_log(after["log"]))
+        reads = round_end_reads(shift.trace, "many")
+        if reads:
+            refills = [read["refill"] for read in reads if read["refill"] is not None]
+            print(f"  round ends with every row loaded: {len(reads)} reads came back "
+                  f"{min(r['short'] for r in reads)}-{max(r['short'] for r in reads)} rows short, the view pushed up "
+                  f"{min(r['moved'] for r in reads)}-{max(r['moved'] for r in reads)} px; paging had them back in "
+                  f"{min(refills, default=float('nan')):.1f}-{max(refills, default=float('nan')):.1f} s"
+                  f"{f' ({len(reads) - len(refills)} never)' if len(refills) < len(reads) else ''}")
         # What each release leaves is the shift's floor: held memory that no release gives back raises it.
         lows = [(after["sold"], after["web_rss"]) for _, after in shift.rss_falls]
         if lows:
