@@ -241,7 +241,8 @@ def round_end_reads(trace, phase):
 
     A read asks for as many pages as are loaded, 15 rows each, while each sale of the round put its
     row in the first: the read comes back short by the round's sales, the view is pushed up to the
-    shorter end, and the end of the list pages on until the rows are back."""
+    shorter end, and the end of the list pages on; the rows all come back only if the view moves
+    down with the pages that arrive, else paging stops a page later and the list stays short."""
     # The first reading of the phase holds what the page noted before it began.
     notes = [note for point in [p for p in trace if p["phase"] == phase][1:] for note in point["log"]]
     reads, last_page, held = [], None, None
