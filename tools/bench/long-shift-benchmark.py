@@ -25,7 +25,8 @@ The window is 1280 by 1000 pixels, as on a till's monitor.
 Every 25 sales (and at each phase's end) it records the main and the web process's
 RSS and CPU time, the web process's anonymous memory and its JavaScript heap as the
 last garbage collection left it (and the last full collection: an eden collection
-leaves the old generation alone), the DOM's size, the rows loaded and the block's median of
+leaves the old generation alone), the DOM's size, the rows loaded, where the table's view
+stands (its frame's scrollTop, the first row drawn and the first row in sight) and the block's median of
 Enter -> "Ticket creado correctamente" (taken in the page: the key event's time
 to the notice node's insertion, as tools/bench/main-road-benchmark.py does), and
 counts the ticket-list requests the page sends at each round's end. It prints the
@@ -36,6 +37,13 @@ heap does not account for of the web process's growth is the web engine's own me
 what it puts on the page. The heap comes from JavaScriptCore's log of its collections
 (JSC_logGC=1, which the web process inherits), read from the till's standard error.
 
+After every sale it also reads the web process's RSS, the rows loaded and the view, and prints
+(as they come, and again at the end) each fall of the RSS by more than 100 MB within 30 s and each fall of
+the rows loaded, with the view before and after: a round's end keeps the list's pages only as
+far as the view reaches, so a view that moved would show there. From what the page noted it
+also tells, for the round ends with every row loaded, how many rows each read came back short,
+how far the view was pushed up and how soon paging had the rows back.
+
 Printing is off unless --printing is given; then it runs under
 tests/printer/with_cups_scheduler.sh and every sale is printed on its queue.
 
@@ -45,11 +53,12 @@ http://localhost:8797/v1) runs without the lock: --port 8797.
 Usage:
   flock /tmp/till-e2e.lock python3 tools/bench/long-shift-benchmark.py [BUILD_DIR]
       [--preload 2000] [--sales 100] [--round-seconds 60] [--idle-seconds 90] [--printing]
-      [--till EXECUTABLE] [--port 8787]
+      [--till EXECUTABLE] [--port 8787] [--record FILE.json]
 """
 
 import argparse
 import importlib.util
+import json
 import os
 import random
 import re
@@ -62,7 +71,7 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
-from terminal import ROW_COUNT, SCROLL_TO_END  # noqa: E402
+from terminal import ROW_COUNT, SCROLL_TO_END, TABLE_FRAME, TICKET_ROWS  # noqa: E402
 from till_harness import ENTER, quietly, wait_for  # noqa: E402
 
 # The sale's timing probe and the simulator start are the main-road benchmark's.
@@ -78,6 +87,40 @@ OVERLAY_SHOWN = "return document.body.innerText.includes('Partida está en proce
 HOLD_AT_END = ("const scroll = () => { " + SCROLL_TO_END.replace("return box.scrollTop;", "")
                + " window.__holdAtEnd = requestAnimationFrame(scroll); }; scroll(); return true")
 RELEASE_END = "cancelAnimationFrame(window.__holdAtEnd); return true"
+# Where the table's view stands: its frame's offset, the first row drawn and the first row in sight
+# (0 the newest ticket), with the time, round and coupon of that one, and the rows loaded.
+VIEW = TABLE_FRAME + f"""
+    const drawn = [...{TICKET_ROWS}];
+    const top = box === document.scrollingElement ? 0 : box.getBoundingClientRect().top;
+    const seen = drawn.find((r) => r.getBoundingClientRect().bottom > top);
+    const index = (r) => r ? Number(r.getAttribute('aria-rowindex')) - 2 : null;
+    return {{rows: (() => {{ {ROW_COUNT} }})(), top: box.scrollTop, height: box.scrollHeight,
+             first: index(drawn[0]), seen: index(seen),
+             ticket: seen ? [0, 1, 6].map((i) => seen.cells[i].innerText.trim()).join(' ') : null}};"""
+# Between two readings the page notes, with their time, each change of the rows loaded, each
+# scroll of the table's frame and each request for a page of the list, with the frame's offset
+# then: what moved the view, and when, shows in what it noted before a fall of the rows.
+# The table and its frame are found at each note: the page may draw them anew.
+WATCH_VIEW = """
+    window.__viewLog = [];
+    const note = (what) => {
+        """ + TABLE_FRAME + """
+        const rows = (() => { """ + ROW_COUNT + """ })();
+        window.__viewLog.push([Math.round(performance.now()), what, rows, Math.round(box.scrollTop)]);
+    };
+    new MutationObserver(() => note('rows'))
+        .observe(document.body, {subtree: true, attributes: true, attributeFilter: ['aria-rowcount']});
+    document.addEventListener('scroll', () => note('scroll'), {capture: true, passive: true});
+    document.addEventListener('orvane-host-call', (event) => {
+        const call = JSON.parse(event.detail);
+        if (call.cmd === 'plugin:http|fetch' && JSON.stringify(call.args).includes('keno4min/tickets?')) note('page');
+    });
+    return true"""
+TAKE_VIEW_LOG = "const log = window.__viewLog; window.__viewLog = []; return log"
+# A fall of the web process's RSS by more than this within half a minute is a release of its
+# memory; WebKit gives the pages back over a second or so, across several sales.
+RSS_FALL_MB = 100
+RSS_FALL_SECONDS = 30
 # Every host call crosses the bridge as a DOM event carrying the JSON text of {id, cmd, args}:
 # the list's requests are counted from them.
 COUNT_LIST_REQUESTS = """
@@ -166,6 +209,61 @@ class CollectionLog:
         return max(self.heaps.values(), key=lambda state: state["last"])
 
 
+def describe_view(view):
+    return (f"{view['rows']} rows, view {view['top']:.0f} of {view['height']:.0f} px, "
+            f"rows {view['first']}/{view['seen']} drawn/in sight ({view['ticket']})")
+
+
+def describe_fall(what, before, after):
+    return (f"{what} at {after['at']:.0f} s, sale {before['sold']}→{after['sold']} ({after['phase']}): web RSS "
+            f"{before['web_rss']:.0f}→{after['web_rss']:.0f} MB; before {describe_view(before['view'])}; after "
+            f"{describe_view(after['view'])}")
+
+
+def describe_log(log):
+    """The page's notes between two readings, runs of the same kind at the same offset as one."""
+    if not log:
+        return "the page noted nothing"
+    start, runs = log[0][0], []
+    for at, what, rows, top in log:
+        if runs and runs[-1][1] == what and runs[-1][3] == top:
+            runs[-1][2], runs[-1][4] = rows, runs[-1][4] + 1
+        else:
+            runs.append([at - start, what, rows, top, 1])
+    return "; ".join(f"+{at / 1000:.1f} s {what}{f' ×{n}' if n > 1 else ''} {rows} rows at {top} px"
+                     for at, what, rows, top, n in runs)
+
+
+def round_end_reads(trace, phase):
+    """What each read of the list at a round's end did to the rows in `phase`, from the page's notes:
+    how many rows it came back short of what was loaded before it, how far the view moved up
+    then, and the seconds until paging had every row back (None when it never had).
+
+    A read asks for as many pages as are loaded, 15 rows each, while each sale of the round put its
+    row in the first: the read comes back short by the round's sales, the view is pushed up to the
+    shorter end, and the end of the list pages on; the rows all come back only if the view moves
+    down with the pages that arrive, else paging stops a page later and the list stays short."""
+    # The first reading of the phase holds what the page noted before it began.
+    notes = [note for point in [p for p in trace if p["phase"] == phase][1:] for note in point["log"]]
+    reads, last_page, held = [], None, None
+    for i, (at, what, rows, top) in enumerate(notes):
+        if what == "page" and (last_page is None or at - last_page > 5000):
+            before = next(((r, t) for _, w, r, t in reversed(notes[:i]) if w != "page"), (rows, top))
+            held = {"rows": before[0], "top": before[1], "low": None}
+            reads.append(held)
+        if what == "page":
+            last_page = at
+        elif held and held["low"] is None and rows < held["rows"]:
+            held["low"] = (at, rows, top)
+        elif held and held["low"] is not None and rows < held["low"][1]:
+            held["low"] = (at, rows, top)
+        elif held and held["low"] is not None and rows >= held["rows"]:
+            held["refill"] = (at - held["low"][0]) / 1000
+            held = None
+    return [{"short": read["rows"] - read["low"][1], "moved": read["top"] - read["low"][2],
+             "refill": read.get("refill")} for read in reads if read["low"] is not None]
+
+
 def slope(points):
     """Least-squares slope of (x, y) points, per 100 units of x."""
     if len(points) < 2:
@@ -182,7 +280,12 @@ class Shift:
         self.web = wait_for(lambda: web_process(till.process.pid), what="the web process")
         self.collections = CollectionLog(till.err_path)
         self.samples = []
+        self.trace, self.rss_falls, self.row_falls = [], [], []
+        # The highest reading a fall is measured from starts after the last fall, and a fall under
+        # way is [highest, lowest so far].
+        self.since, self.falling = 0, None
         self.sold = 0
+        self.started = time.monotonic()
         self.picks = random.Random(7)
 
     def js(self, script, *args):
@@ -196,12 +299,46 @@ class Shift:
         row = {"phase": phase, "sold": self.sold, "main_rss": main_rss, "main_cpu": main_cpu, "web_rss": web_rss,
                "web_cpu": web_cpu, "web_anon": anonymous_mb(self.web), "js_heap": heap["last"],
                "js_heap_full": heap["full"], "dom": self.js(DOM_SIZE), "rows": self.js(ROW_COUNT),
-               "median": statistics.median(block) if block else float("nan"), "at": time.monotonic()}
+               "view": self.js(VIEW), "median": statistics.median(block) if block else float("nan"),
+               "at": time.monotonic()}
         self.samples.append(row)
+        view = row["view"]
         print(f"{phase:<8} sold {row['sold']:>5}  rows {row['rows']:>5}  dom {row['dom']:>7}  "
               f"web {web_rss:7.1f} MB (anon {row['web_anon']:6.1f}, JS heap {heap['last']:5.1f}, after a full "
               f"collection {heap['full']:5.1f}) {web_cpu:8.1f} s  main {main_rss:6.1f} MB {main_cpu:7.1f} s  "
-              f"enter→notice median {row['median']:7.1f} ms", flush=True)
+              f"enter→notice median {row['median']:7.1f} ms  view {view['top']:7.0f} px, rows {view['first']}/"
+              f"{view['seen']} drawn/in sight", flush=True)
+
+    def follow(self, phase):
+        """Reads the web process's RSS, the rows and the view after a sale, and notes each fall."""
+        point = {"phase": phase, "sold": self.sold, "web_rss": usage(self.web)[0], "view": self.js(VIEW),
+                 "at": time.monotonic() - self.started, "log": quietly(lambda: self.driver.execute(TAKE_VIEW_LOG)) or []}
+        before = self.trace[-1] if self.trace else None
+        self.trace.append(point)
+        if not before:
+            return
+        if self.falling and point["web_rss"] < self.falling[1]["web_rss"]:
+            self.falling[1] = point
+        elif self.falling:
+            self.end_fall()
+        else:
+            high = max((p for p in self.trace[self.since:] if point["at"] - p["at"] <= RSS_FALL_SECONDS),
+                       key=lambda p: p["web_rss"])
+            if high["web_rss"] - point["web_rss"] > RSS_FALL_MB:
+                self.falling = [high, point]
+        if point["view"]["rows"] < before["view"]["rows"]:
+            self.row_falls.append((before, point))
+            print("  " + describe_fall("rows fell", before, point), flush=True)
+            print("    " + describe_log(point["log"]), flush=True)
+
+    def end_fall(self):
+        """Notes the fall under way, if any, as it stands."""
+        if not self.falling:
+            return
+        high, low = self.falling
+        self.rss_falls.append((high, low))
+        print("  " + describe_fall("web RSS fell", high, low), flush=True)
+        self.falling, self.since = None, len(self.trace) - 1
 
     def wait_for_open_bets(self):
         """Until the board is usable and the round is not closing."""
@@ -234,6 +371,7 @@ class Shift:
             took = self.sell()
             if took is None:
                 continue
+            self.follow(phase)
             block.append(took)
             every.append(took)
             if len(every) % SAMPLE_EVERY == 0:
@@ -316,6 +454,7 @@ def main():
     parser.add_argument("--round-seconds", type=float, default=60)
     parser.add_argument("--idle-seconds", type=float, default=90)
     parser.add_argument("--printing", action="store_true")
+    parser.add_argument("--record", help="a file for the samples and the after-sale readings, as JSON")
     parser.add_argument("--till", help="the till executable (default BUILD_DIR/orvane)")
     parser.add_argument("--port", type=int, default=main_road.SIMULATOR_PORT,
                         help="the simulator's port: the one the till's front end was built against")
@@ -342,6 +481,7 @@ def main():
         shift = Shift(driver, till)
         wait_for(lambda: (quietly(lambda: driver.execute(ROW_COUNT)) or 0) >= 15, timeout=60, what="the first page")
         driver.execute(COUNT_LIST_REQUESTS)
+        driver.execute(WATCH_VIEW)
         time.sleep(3)
         shift.sample("start", [])
 
@@ -356,6 +496,7 @@ def main():
         many = shift.sales("many", args.sales)
         idle_many = shift.idle(args.idle_seconds)
         shift.sample("idle", [])
+        shift.end_fall()
 
         first = shift.samples[0]
         peak = max(s["web_rss"] for s in shift.samples)
@@ -389,6 +530,29 @@ def main():
             for read in idle["reads"]:
                 print(f"    a round end's read: {read['requests']} pages in {read['seconds']:.1f} s, above that rate "
                       f"web {read['web']:+.1f} CPU-s, main {read['main']:+.1f} CPU-s (target < 2 with 2,000 rows)")
+        for what, falls in ((f"web RSS falls of more than {RSS_FALL_MB} MB", shift.rss_falls),
+                            ("falls of the rows loaded", shift.row_falls)):
+            print(f"  {len(falls)} {what}")
+            for before, after in falls:
+                print("    " + describe_fall("", before, after).lstrip())
+                if falls is shift.row_falls:
+                    print("      " + describe_log(after["log"]))
+        reads = round_end_reads(shift.trace, "many")
+        if reads:
+            refills = [read["refill"] for read in reads if read["refill"] is not None]
+            print(f"  round ends with every row loaded: {len(reads)} reads came back "
+                  f"{min(r['short'] for r in reads)}-{max(r['short'] for r in reads)} rows short, the view pushed up "
+                  f"{min(r['moved'] for r in reads)}-{max(r['moved'] for r in reads)} px; paging had them back in "
+                  f"{min(refills, default=float('nan')):.1f}-{max(refills, default=float('nan')):.1f} s"
+                  f"{f' ({len(reads) - len(refills)} never)' if len(refills) < len(reads) else ''}")
+        # What each release leaves is the shift's floor: held memory that no release gives back raises it.
+        lows = [(after["sold"], after["web_rss"]) for _, after in shift.rss_falls]
+        if lows:
+            print(f"  web RSS after each fall: {', '.join(f'{rss:.0f}' for _, rss in lows)} MB "
+                  f"({slope(lows):+.1f} MB/100 sales)")
+        if args.record:
+            with open(args.record, "w") as record:
+                json.dump({"samples": shift.samples, "trace": shift.trace}, record)
     finally:
         for cleanup in reversed(cleanups):
             try:
