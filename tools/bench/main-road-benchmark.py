@@ -497,7 +497,8 @@ def main():
             enter = stamp if usable else listener
             enter_wall = (origin + enter) / 1000.0
             if traced:
-                # The print's answer comes a moment after its job lands.
+                # A sale makes six host calls (token, fetch, send, body, PDF, print); the print's
+                # answer comes a moment after its job lands.
                 events = wait_for(lambda: (lambda e: e if sum(k == "reply" for _, k, _ in e) >= 6 else None)(
                     driver.execute("return window.__saleTrace.events")), timeout=5, what="the print's answer")
                 events = driver.execute(TAKE_TRACE) or events
