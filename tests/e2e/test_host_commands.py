@@ -176,6 +176,7 @@ class SavedFilePath(unittest.TestCase):
         self.addCleanup(till.stop)
         wait_for(display.windows, what="the main window")
         driver = WebDriver(till)
+        self.addCleanup(driver.stop)
         self.assertEqual(driver.invoke("save_file_tmp", {"buffer": []}), ["ok", None])
         driver.exit_till(0)
         code, out, _ = till.wait()

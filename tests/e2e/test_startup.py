@@ -35,6 +35,7 @@ class NormalStart(unittest.TestCase):
 
     def test_closing_the_main_window_takes_a_second_window_with_it(self):
         driver = WebDriver(self.till)
+        self.addCleanup(driver.stop)
         answer = driver.invoke("plugin:webview|create_webview_window",
                                {"options": {"label": "DUMMY1", "url": "/orvane/vistel/games/keno/keno4min", "width": 300, "height": 200}})
         self.assertEqual(answer, ["ok", None])
@@ -56,6 +57,7 @@ class NormalStart(unittest.TestCase):
 
     def test_process_exit_ends_with_the_code_asked_for(self):
         driver = WebDriver(self.till)
+        self.addCleanup(driver.stop)
         driver.exit_till(7)
         code, _, _ = self.till.wait()
         self.assertEqual(code, 7)
