@@ -301,14 +301,14 @@ class SntpServer:
         stop_process(self.process)
 
 
-def start_simulator(flags=()):
+def start_simulator(flags=(), executable=SIMULATOR, port=SIMULATOR_PORT):
     """The back-office simulator on its port, once it listens."""
-    process = subprocess.Popen([SIMULATOR, "--port", str(SIMULATOR_PORT), *flags], stdout=subprocess.PIPE, text=True)
+    process = subprocess.Popen([str(executable), "--port", str(port), *flags], stdout=subprocess.PIPE, text=True)
     # It prints its port once it listens, and nothing when it cannot (its error goes to stderr):
     # a till of this test must not talk to another test's simulator on the same port.
     if not process.stdout.readline().strip():
         process.wait()
-        raise RuntimeError(f"the back-office simulator did not start (exit code {process.returncode})")
+        raise RuntimeError(f"the back-office simulator did not start on port {port} (exit code {process.returncode})")
     return process
 
 

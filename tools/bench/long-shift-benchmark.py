@@ -63,7 +63,6 @@ import os
 import random
 import re
 import statistics
-import subprocess
 import sys
 import time
 from pathlib import Path
@@ -72,7 +71,7 @@ REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
 from terminal import ROW_COUNT, SCROLL_TO_END, TABLE_FRAME, TICKET_ROWS  # noqa: E402
-from till_harness import ENTER, quietly, wait_for  # noqa: E402
+from till_harness import ENTER, quietly, start_simulator, wait_for  # noqa: E402
 
 # The sale's timing probe and the simulator start are the main-road benchmark's.
 _spec = importlib.util.spec_from_file_location("main_road", Path(__file__).with_name("main-road-benchmark.py"))
@@ -111,10 +110,7 @@ WATCH_VIEW = """
     new MutationObserver(() => note('rows'))
         .observe(document.body, {subtree: true, attributes: true, attributeFilter: ['aria-rowcount']});
     document.addEventListener('scroll', () => note('scroll'), {capture: true, passive: true});
-    document.addEventListener('orvane-host-call', (event) => {
-        const call = JSON.parse(event.detail);
-        if (call.cmd === 'plugin:http|fetch' && JSON.stringify(call.args).includes('keno4min/tickets?')) note('page');
-    });
+    window.__onListRequest = () => note('page');
     return true"""
 TAKE_VIEW_LOG = "const log = window.__viewLog; window.__viewLog = []; return log"
 # A fall of the web process's RSS by more than this within half a minute is a release of its
@@ -122,22 +118,21 @@ TAKE_VIEW_LOG = "const log = window.__viewLog; window.__viewLog = []; return log
 RSS_FALL_MB = 100
 RSS_FALL_SECONDS = 30
 # Every host call crosses the bridge as a DOM event carrying the JSON text of {id, cmd, args}:
-# the list's requests are counted from them.
+# the list's requests are counted from them, and noted in the view's log once it is watched.
 COUNT_LIST_REQUESTS = """
     window.__listRequests = 0;
     document.addEventListener('orvane-host-call', (event) => {
         const call = JSON.parse(event.detail);
-        if (call.cmd === 'plugin:http|fetch' && JSON.stringify(call.args).includes('keno4min/tickets?')) window.__listRequests++;
+        if (call.cmd === 'plugin:http|fetch' && JSON.stringify(call.args).includes('keno4min/tickets?')) {
+            window.__listRequests++;
+            window.__onListRequest?.();
+        }
     });"""
 
 
-def start_simulator(exe, port, preload, round_seconds):
-    argv = [str(exe), "--port", str(port), "--round-seconds", str(round_seconds),
-            "--close-seconds", "8", "--preload-tickets", f"{USER}:{preload}"]
-    simulator = subprocess.Popen(argv, stdout=subprocess.PIPE, text=True)
-    if not simulator.stdout.readline() or simulator.poll() is not None:
-        raise RuntimeError(f"the simulator did not start on port {port}")
-    return simulator
+def start_shift_simulator(exe, port, preload, round_seconds):
+    return start_simulator(("--round-seconds", str(round_seconds), "--close-seconds", "8",
+                            "--preload-tickets", f"{USER}:{preload}"), executable=exe, port=port)
 
 
 def web_process(till_pid):
@@ -468,7 +463,7 @@ def main():
 
     cleanups = []
     try:
-        simulator = start_simulator(sim_exe, args.port, args.preload, args.round_seconds)
+        simulator = start_shift_simulator(sim_exe, args.port, args.preload, args.round_seconds)
         cleanups.append(lambda: (simulator.terminate(), simulator.wait(10)))
         till, driver = main_road.open_till(till_exe, sntp_exe, cleanups, args.printing, env={"JSC_logGC": "1"})
         # A till's window is wide: the table lays its columns out as it does there.

@@ -91,7 +91,8 @@ REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
 from terminal import TerminalTest  # noqa: E402
-from till_harness import ENTER, SIMULATOR_PORT, Display, SntpServer, Till, WebDriver, quietly, wait_for  # noqa: E402
+from till_harness import (ENTER, SIMULATOR_PORT, Display, SntpServer, Till, WebDriver, quietly,  # noqa: E402
+                          start_simulator, wait_for)
 
 NOTICE = "Ticket creado correctamente"
 POLL_SECONDS = 0.005
@@ -308,7 +309,7 @@ def port_taken(port):
         return s.connect_ex(("127.0.0.1", port)) == 0
 
 
-def start_simulator(exe):
+def start_simulator_when_free(exe):
     """The simulator on its fixed port, once no other run holds that port (e2e runs take turns on it)."""
     deadline = time.monotonic() + 600
     while True:
@@ -316,13 +317,11 @@ def start_simulator(exe):
             if time.monotonic() > deadline:
                 raise RuntimeError(f"port {SIMULATOR_PORT} stayed taken by another program")
             time.sleep(1)
-        # Long rounds with a short close, so that every sale falls in a round that takes bets.
-        simulator = subprocess.Popen([str(exe), "--port", str(SIMULATOR_PORT), "--round-seconds", "900",
-                                      "--close-seconds", "5"], stdout=subprocess.PIPE, text=True)
-        if simulator.stdout.readline() and simulator.poll() is None:
-            return simulator
-        simulator.wait(10)
-        print(f"port {SIMULATOR_PORT} was taken meanwhile; waiting for it", file=sys.stderr)
+        try:
+            # Long rounds with a short close, so that every sale falls in a round that takes bets.
+            return start_simulator(("--round-seconds", "900", "--close-seconds", "5"), executable=exe)
+        except RuntimeError:
+            print(f"port {SIMULATOR_PORT} was taken meanwhile; waiting for it", file=sys.stderr)
 
 
 def open_till(till_exe, sntp_exe, cleanups, printing, env=None):
@@ -424,7 +423,7 @@ def main():
     breakdown = []
     traces = []
     try:
-        simulator = start_simulator(simulator_exe)
+        simulator = start_simulator_when_free(simulator_exe)
         cleanups.append(lambda: (simulator.terminate(), simulator.wait(10)))
         till, driver = open_till(till_exe, sntp_exe, cleanups, printing=True)
 
