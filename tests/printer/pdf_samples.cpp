@@ -3,6 +3,10 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <poppler.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +15,6 @@
 #include "handles/g_object_ptr.hpp"
 #include "handles/glib_handles.hpp"
 #include "handles/unique_handle.hpp"
-#include "printer/cups/poppler_lock.hpp"
 
 namespace till::printer::testing {
 namespace {
@@ -90,9 +93,33 @@ std::vector<std::uint8_t> black_pages_pdf(const std::vector<PageSize>& pages)
     return pdf;
 }
 
+std::vector<std::uint8_t> corner_marked_pdf(PageSize page, int rotate)
+{
+    std::vector<std::uint8_t> drawn;
+    const double width = page.width_mm * points_per_mm;
+    const double height = page.height_mm * points_per_mm;
+    {
+        const Surface surface(cairo_pdf_surface_create_for_stream(&append, &drawn, width, height));
+        const Context cairo(cairo_create(surface.get()));
+        cairo_set_source_rgb(cairo.get(), 0, 0, 0);
+        cairo_rectangle(cairo.get(), 0, 0, width / 2, height / 2);
+        cairo_fill(cairo.get());
+        cairo_show_page(cairo.get());
+        cairo_surface_finish(surface.get());
+    }
+    QPDF document;
+    document.processMemoryFile("corner marked", reinterpret_cast<const char*>(drawn.data()), drawn.size());
+    QPDFPageDocumentHelper(document).getAllPages().front().getObjectHandle().replaceKey(
+        "/Rotate", QPDFObjectHandle::newInteger(rotate));
+    QPDFWriter writer(document);
+    writer.setOutputMemory();
+    writer.write();
+    const auto buffer = writer.getBufferSharedPointer();
+    return {buffer->getBuffer(), buffer->getBuffer() + buffer->getSize()};
+}
+
 std::vector<LandedPage> read_landed_pdf(const std::filesystem::path& path)
 {
-    const auto poppler = cups::lock_poppler();
     handles::GlibError error;
     const handles::GlibString uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
     const auto document

@@ -16,6 +16,10 @@ struct PageSize {
 // A real PDF with one page per size, each page painted black from edge to edge.
 std::vector<std::uint8_t> black_pages_pdf(const std::vector<PageSize>& pages);
 
+// A real PDF of one page of `page`'s size, black in its top left quarter only, shown
+// turned by `rotate` degrees clockwise (its /Rotate).
+std::vector<std::uint8_t> corner_marked_pdf(PageSize page, int rotate);
+
 // What a landed PDF holds, page by page.
 struct LandedPage {
     PageSize size;

@@ -64,6 +64,15 @@ Queue& queue()
     return ready;
 }
 
+// Every job is submitted to an idle queue: the printer takes jobs more slowly than they
+// are submitted, and a scheduler holding its most jobs refuses new ones.
+void let_the_printer_catch_up(benchmark::State& state)
+{
+    state.PauseTiming();
+    Scheduler::wait_until_idle();
+    state.ResumeTiming();
+}
+
 void lp_submits_the_same_pdf(benchmark::State& state)
 {
     const std::string& file = queue().file;
@@ -77,14 +86,17 @@ void lp_submits_the_same_pdf(benchmark::State& state)
         }
         int status = 0;
         waitpid(child, &status, 0);
+        let_the_printer_catch_up(state);
     }
 }
 BENCHMARK(lp_submits_the_same_pdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void print_pdf_command(benchmark::State& state)
 {
-    for (auto _ : state)
+    for (auto _ : state) {
         till::commands::printer::print_pdf("Caja", queue().pdf);
+        let_the_printer_catch_up(state);
+    }
 }
 BENCHMARK(print_pdf_command)->Unit(benchmark::kMillisecond)->UseRealTime();
 

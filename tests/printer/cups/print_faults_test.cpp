@@ -8,6 +8,7 @@
 #include "pdf_samples.hpp"
 #include "printer/cups/pdf_file_printing.hpp"
 #include "printer/cups/print_to_device.hpp"
+#include "printer/cups/sheet_placement.hpp"
 
 // Spooler failures that a real scheduler cannot be made to show, and the rendering
 // seen from the spooler's side.
@@ -195,7 +196,7 @@ TEST_F(PrintFaultsTest, JobIsNamedByItsPrintFileAndTheFileIsDeletedAfterwards)
     EXPECT_THAT(temporary_files(), IsEmpty());
 }
 
-TEST_F(PrintFaultsTest, DocumentPopplerCannotOpenFinishesAJobWithNothingInIt)
+TEST_F(PrintFaultsTest, BytesThatAreNoPdfFinishAJobWithNothingInIt)
 {
     EXPECT_EQ(print({}), std::nullopt);
     EXPECT_TRUE(script_.finished);
@@ -234,6 +235,37 @@ INSTANTIATE_TEST_SUITE_P(Sheets, FitTest,
         Fit{"WideTicketOnNarrowRoll", {58, 1000}, {80, 150}, 58, 150 * 58.0 / 80},
         Fit{"LongPageOnShortSheet", {210, 297}, {58, 297 * 2}, 29, 297},
         Fit{"SamePage", {80, 200}, {80, 200}, 80, 200}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+struct Turn {
+    const char* name;
+    int rotate;
+    // The black quarter as the sheet shows it, in millimetres from the sheet's corner.
+    double ink_left_mm, ink_top_mm, ink_right_mm, ink_bottom_mm;
+};
+
+class TurnedPageTest : public PrintFaultsTest, public ::testing::WithParamInterface<Turn> { };
+
+// A page of 40 x 100 mm on a roll 80 mm wide: upright it prints twice its size, turned
+// a quarter it shows 100 x 40 and prints at 0.8.
+TEST_P(TurnedPageTest, PrintsAsAViewerShowsItFromTheSheetsCorner)
+{
+    const Turn& turn = GetParam();
+
+    EXPECT_EQ(print(testing::corner_marked_pdf({40, 100}, turn.rotate)), std::nullopt);
+
+    const auto pages = streamed_pages();
+    ASSERT_THAT(pages, SizeIs(1));
+    EXPECT_THAT(pages[0].ink_left_mm, DoubleNear(turn.ink_left_mm, tolerance_mm));
+    EXPECT_THAT(pages[0].ink_top_mm, DoubleNear(turn.ink_top_mm, tolerance_mm));
+    EXPECT_THAT(pages[0].ink_right_mm, DoubleNear(turn.ink_right_mm, tolerance_mm));
+    EXPECT_THAT(pages[0].ink_bottom_mm, DoubleNear(turn.ink_bottom_mm, tolerance_mm));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotations, TurnedPageTest,
+    ::testing::Values(Turn{"Upright", 0, 0, 0, 40, 100}, Turn{"QuarterClockwise", 90, 40, 0, 80, 16},
+        Turn{"HalfTurn", 180, 40, 100, 80, 200}, Turn{"ThreeQuarters", 270, 0, 16, 40, 32},
+        Turn{"QuarterAnticlockwise", -90, 0, 16, 40, 32}, Turn{"FullTurn", 450, 40, 0, 80, 16}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FitToSheetTest, QuotientThatIsNotANumberIsPassedOver)
