@@ -149,7 +149,10 @@ class AcrossRuns(unittest.TestCase):
         for round_ in range(10):
             run = self.start()
             self.assertEqual(self.data.kept_aside(), [], f"round {round_}")
-            self.assertEqual(self.data.temporaries(), [], f"round {round_}: leftovers of the kill")
+            # A save the new run has just begun has its own file for a moment; a leftover
+            # of the kill would stay.
+            wait_for(lambda: self.data.temporaries() == [], timeout=5,
+                     what=f"round {round_}: no leftovers of the kill")
             if round_ == 0:
                 run.set("access_token", TOKEN)
             else:
