@@ -66,9 +66,28 @@ gaps), the animation frames and the notice. The loop keeps the thread busy, so
 these sales are not among the measured ones. It shows where a real sale waits:
 on the host, on the page's own work, or on neither (an answer under way).
 
+The frames (--frames N, after the sales): what one frame of the terminal page
+costs the web process, set against the same page without the till. The bare
+window (till_bare_webview, serving the same built front end on the same scheme)
+is given a copy of the terminal page's DOM as it stands after the sales, its
+scripts left out: the same elements and style sheets, no Svelte, no host. In
+both, N rounds of each case, the two programs alternating: the change is made,
+the page laid out, and the frame after it timed from its animation-frame
+callback to the next task (the frame's style, layout and painting):
+
+  idle       no change;
+  repaint    the root element's colour changed (every text of the page drawn again);
+  grow       the element after the ticket table (an empty marker) made 4 px
+             taller: nothing in sight changes, the page only gets longer;
+  prepend    a copy of the table's first row put before it, as a sale adds its
+             ticket.
+
+A case that costs the bare copy as much as the till is the engine's own price for
+that change on this machine, not the till's script.
+
 Usage:
   tests/printer/with_cups_scheduler.sh python3 tools/bench/main-road-benchmark.py [BUILD_DIR] [--sales 20]
-      [--breakdown 10] [--trace 0]
+      [--breakdown 10] [--trace 0] [--frames 0]
 """
 
 import argparse
@@ -251,6 +270,95 @@ const step = (name) => { const now = performance.now(); steps[name] = now - last
 """
 
 
+FRAME_CASES = r"""
+const [rounds, done] = [arguments[0], arguments[arguments.length - 1]];
+(async () => {
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const nextTask = () => new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve(performance.now());
+    channel.port2.postMessage(0);
+  });
+  const frame = () => new Promise((resolve) => requestAnimationFrame(async () => {
+    const start = performance.now();
+    resolve((await nextTask()) - start);
+  }));
+  const tbody = document.querySelector('tbody');
+  const marker = tbody.closest('table').nextElementSibling;
+  let copy = null;
+  const cases = {
+    idle: [() => {}, () => {}],
+    repaint: [() => (document.documentElement.style.color = '#010101'), () => (document.documentElement.style.color = '')],
+    grow: [() => (marker.style.height = `${marker.offsetHeight + 4}px`), () => (marker.style.height = '')],
+    prepend: [() => {
+      const row = tbody.querySelector('tr[aria-rowindex]');
+      copy = row.cloneNode(true);
+      row.before(copy);
+    }, () => copy.remove()],
+  };
+  const times = {};
+  for (let round = 0; round < rounds; round++) {
+    for (const [name, [change, undo]] of Object.entries(cases)) {
+      await sleep(20);
+      await frame();
+      change();
+      void document.body.offsetHeight;
+      (times[name] ||= []).push(await frame());
+      undo();
+      void document.body.offsetHeight;
+      await frame();
+    }
+  }
+  times.elements = [document.getElementsByTagName('*').length];
+  times.styleRules = [[...document.styleSheets].reduce((sum, sheet) => sum + sheet.cssRules.length, 0)];
+  done(times);
+})().catch((error) => done(String(error)));
+"""
+
+# The terminal page's DOM without its scripts, for the bare window.
+PAGE_COPY = ("const copy = document.documentElement.cloneNode(true);"
+             "copy.querySelectorAll('script').forEach((s) => s.remove());"
+             "return '<!DOCTYPE html>' + copy.outerHTML")
+WRITE_COPY = "document.open(); document.write(arguments[0]); document.close(); return document.readyState"
+
+
+def measure_frames(build, driver, rounds):
+    """Each case's frame times in the till's terminal page and in its copy in the bare window, on a
+    display of its own at the till's window size, rounds alternating."""
+    html = driver.execute(PAGE_COPY)
+    size = driver.command("GET", "/window/rect")
+    display = Display()
+    bare = bare_driver = None
+    try:
+        bare = Till(str(build / "tools" / "bench" / "till_bare_webview"), display, automation=True,
+                    args=[str(build / "ui" / "build")])
+        wait_for(display.windows, what="the bare window")
+        bare_driver = WebDriver(bare)
+        wait_for(lambda: quietly(lambda: bare_driver.execute("return document.readyState")) == "complete",
+                 what="the bare window's page")
+        bare_driver.command("POST", "/window/rect", {"width": size["width"], "height": size["height"]})
+        bare_driver.execute(WRITE_COPY, html)
+        wait_for(lambda: quietly(lambda: bare_driver.execute("return document.readyState")) == "complete",
+                 what="the copy of the terminal page")
+        for session in (driver, bare_driver):
+            session.command("POST", "/timeouts", {"script": 120_000})
+        times = {"till": collections.defaultdict(list), "bare": collections.defaultdict(list)}
+        for _ in range(rounds):
+            for program, session in (("till", driver), ("bare", bare_driver)):
+                answer = session.execute_async(FRAME_CASES, 1)
+                if not isinstance(answer, dict):
+                    raise RuntimeError(f"frames in the {program} page: {answer}")
+                for name, values in answer.items():
+                    times[program][name] += values
+        return times
+    finally:
+        if bare_driver:
+            bare_driver.stop()
+        if bare:
+            bare.stop()
+        display.stop()
+
+
 def new_ulid(picks):
     """A ULID as the till makes one: 48 bits of milliseconds, 80 random bits, Crockford base 32."""
     alphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ"
@@ -402,6 +510,8 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--breakdown", type=int, default=10, help="sales replayed step by step (default 10)")
     parser.add_argument("--trace", type=int, default=0, help="sales traced in the page after the measured ones")
+    parser.add_argument("--frames", type=int, default=0,
+                        help="rounds of the frame cases, in the till and in a bare copy of its page (default 0)")
     args = parser.parse_args()
 
     for name in ("CUPS_SERVER", "TILL_TEST_PRINTER_URI", "TILL_TEST_JOB_DIR"):
@@ -422,6 +532,7 @@ def main():
     rows = []
     breakdown = []
     traces = []
+    frames = None
     try:
         simulator = start_simulator_when_free(simulator_exe)
         cleanups.append(lambda: (simulator.terminate(), simulator.wait(10)))
@@ -531,6 +642,10 @@ def main():
                 raise RuntimeError(f"breakdown: {steps['failed']}")
             wait_for(lambda: watcher.new_since(before), timeout=60, interval=POLL_SECONDS, what="the replayed job")
             breakdown.append(dict(steps))
+        if args.frames:
+            wait_for(lambda: quietly(lambda: driver.execute(NOTICE_SHOWN, NOTICE)) is False, timeout=30,
+                     what="the last notice to go")
+            frames = measure_frames(build, driver, args.frames)
     finally:
         for cleanup in reversed(cleanups):
             try:
@@ -583,6 +698,17 @@ def main():
             to_answer = median_of([sum(b[n] for n in sale_steps) for b in breakdown])
             print(f"  {'token to parsed answer':<30}{to_answer:8.2f} ms   (Enter → notice less this: the "
                   "front end's own work)")
+        if frames:
+            rounds = len(frames["till"]["idle"])
+            print(f"\nOne frame of the terminal page after each change, medians of {rounds} rounds "
+                  "(till: the page itself; bare: a copy of its DOM in a bare web view)")
+            print(f"  {'case':<12}{'till':>9}{'bare':>9}{'till ÷ bare':>13}")
+            for name in ("idle", "repaint", "grow", "prepend"):
+                till_ms, bare_ms = median_of(frames["till"][name]), median_of(frames["bare"][name])
+                print(f"  {name:<12}{till_ms:7.1f}ms{bare_ms:7.1f}ms{till_ms / bare_ms:13.2f}")
+            print("  the pages: " + "; ".join(
+                f"{program} {frames[program]['elements'][-1]} elements, {frames[program]['styleRules'][-1]} style rules"
+                for program in ("till", "bare")))
 
 
 if __name__ == "__main__":
