@@ -73,10 +73,10 @@ int quarter_turns_of(QPDFPageObjectHelper& page)
     return rotate.isInteger() ? quarter_turns(rotate.getIntValue()) : 0;
 }
 
-// PDF numbers have no exponent.
+// PDF numbers have no exponent: the largest double has 309 digits before the point.
 std::string pdf_number(double value)
 {
-    std::array<char, 64> text{};
+    std::array<char, 320> text{};
     const auto end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 6).ptr;
     return {text.data(), end};
 }
