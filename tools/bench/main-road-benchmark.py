@@ -271,7 +271,7 @@ const step = (name) => { const now = performance.now(); steps[name] = now - last
 
 
 FRAME_CASES = r"""
-const [rounds, done] = [arguments[0], arguments[arguments.length - 1]];
+const done = arguments[arguments.length - 1];
 (async () => {
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   const nextTask = () => new Promise((resolve) => {
@@ -297,17 +297,15 @@ const [rounds, done] = [arguments[0], arguments[arguments.length - 1]];
     }, () => copy.remove()],
   };
   const times = {};
-  for (let round = 0; round < rounds; round++) {
-    for (const [name, [change, undo]] of Object.entries(cases)) {
-      await sleep(20);
-      await frame();
-      change();
-      void document.body.offsetHeight;
-      (times[name] ||= []).push(await frame());
-      undo();
-      void document.body.offsetHeight;
-      await frame();
-    }
+  for (const [name, [change, undo]] of Object.entries(cases)) {
+    await sleep(20);
+    await frame();
+    change();
+    void document.body.offsetHeight;
+    times[name] = [await frame()];
+    undo();
+    void document.body.offsetHeight;
+    await frame();
   }
   times.elements = [document.getElementsByTagName('*').length];
   times.styleRules = [[...document.styleSheets].reduce((sum, sheet) => sum + sheet.cssRules.length, 0)];
@@ -319,7 +317,7 @@ const [rounds, done] = [arguments[0], arguments[arguments.length - 1]];
 PAGE_COPY = ("const copy = document.documentElement.cloneNode(true);"
              "copy.querySelectorAll('script').forEach((s) => s.remove());"
              "return '<!DOCTYPE html>' + copy.outerHTML")
-WRITE_COPY = "document.open(); document.write(arguments[0]); document.close(); return document.readyState"
+WRITE_COPY = "document.open(); document.write(arguments[0]); document.close()"
 
 
 def measure_frames(build, driver, rounds):
@@ -334,18 +332,17 @@ def measure_frames(build, driver, rounds):
                     args=[str(build / "ui" / "build")])
         wait_for(display.windows, what="the bare window")
         bare_driver = WebDriver(bare)
-        wait_for(lambda: quietly(lambda: bare_driver.execute("return document.readyState")) == "complete",
-                 what="the bare window's page")
+        loaded = lambda: quietly(lambda: bare_driver.execute("return document.readyState")) == "complete"  # noqa: E731
+        wait_for(loaded, what="the bare window's page")
         bare_driver.command("POST", "/window/rect", {"width": size["width"], "height": size["height"]})
         bare_driver.execute(WRITE_COPY, html)
-        wait_for(lambda: quietly(lambda: bare_driver.execute("return document.readyState")) == "complete",
-                 what="the copy of the terminal page")
+        wait_for(loaded, what="the copy of the terminal page")
         for session in (driver, bare_driver):
             session.command("POST", "/timeouts", {"script": 120_000})
         times = {"till": collections.defaultdict(list), "bare": collections.defaultdict(list)}
         for _ in range(rounds):
             for program, session in (("till", driver), ("bare", bare_driver)):
-                answer = session.execute_async(FRAME_CASES, 1)
+                answer = session.execute_async(FRAME_CASES)
                 if not isinstance(answer, dict):
                     raise RuntimeError(f"frames in the {program} page: {answer}")
                 for name, values in answer.items():

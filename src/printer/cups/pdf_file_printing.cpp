@@ -81,9 +81,9 @@ std::string pdf_number(double value)
     return {text.data(), end};
 }
 
-QPDFObjectHandle rectangle_array(double width, double height)
+QPDFObjectHandle box_array(PageBox box)
 {
-    return QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, width, height));
+    return QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(box.left, box.bottom, box.right, box.top));
 }
 
 // The content stream that draws `page` on the sheet, placed by its form `/Page`;
@@ -100,8 +100,7 @@ std::string place_page(QPDF& sheets, QPDFPageObjectHelper& page, Sheet sheet, QP
     // The page's content as a form: its streams, fonts and pictures are copied as they
     // are, not decoded and drawn again.
     auto form = page.getFormXObjectForPage(false);
-    form.replaceKey(
-        "/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(box.left, box.bottom, box.right, box.top)));
+    form.replaceKey("/BBox", box_array(box));
     auto xobjects = QPDFObjectHandle::newDictionary();
     xobjects.replaceKey("/Page", sheets.copyForeignObject(form));
     resources.replaceKey("/XObject", xobjects);
@@ -127,7 +126,7 @@ QPDFObjectHandle sheet_page(QPDF& sheets, QPDFPageObjectHelper& page, Sheet shee
     }
     auto result = QPDFObjectHandle::newDictionary();
     result.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-    result.replaceKey("/MediaBox", rectangle_array(sheet.width, sheet.height));
+    result.replaceKey("/MediaBox", box_array({0, 0, sheet.width, sheet.height}));
     result.replaceKey("/Resources", resources);
     result.replaceKey("/Contents", sheets.newStream(contents));
     return sheets.makeIndirectObject(result);
