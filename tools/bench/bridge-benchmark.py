@@ -132,8 +132,11 @@ FLOORS = {"small": "small: not found", "100 KB": "100 KB: not found", "empty": "
 def page_ready(driver, program):
     # The bare window has no host bridge; its message handler is there from the start.
     probe = "typeof window.__HOST__" if program == "till" else "typeof window.webkit.messageHandlers.bare"
+    # The start page's own navigations may still be under way when the quiet page is
+    # asked for: only the quiet page's document will do.
     try:
-        return driver.execute(f"return document.readyState == 'complete' && {probe}") == "object"
+        ready = f"location.href == {QUIET_PAGE!r} && document.readyState == 'complete' && {probe}"
+        return driver.execute(f"return {ready}") == "object"
     except WebDriverError:
         return False  # between two pages
 

@@ -609,9 +609,9 @@ def main():
                 events = wait_for(lambda: (lambda e: e if sum(k == "reply" for _, k, _ in e) >= 6 else None)(
                     driver.execute("return window.__saleTrace.events")), timeout=5, what="the print's answer")
                 events = driver.execute(TAKE_TRACE) or events
-                calls, held, frames = sale_timeline(events, enter, state["notice"])
+                calls, held, frame_times = sale_timeline(events, enter, state["notice"])
                 traces.append((calls, held, state["notice"] - enter))
-                print_timeline(sale, calls, held, frames, state["notice"] - enter)
+                print_timeline(sale, calls, held, frame_times, state["notice"] - enter)
                 continue
             row = {
                 "notice": state["notice"] - enter,
