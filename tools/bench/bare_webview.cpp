@@ -11,7 +11,9 @@
 //
 // It is also the floor of the till's command bridge: its pages may post to a script
 // message handler with reply, `window.webkit.messageHandlers.bare`, which answers
-// every message at once with null, without reading it.
+// every message at once with null, without reading it, and to
+// `window.webkit.messageHandlers.bare_read`, which first takes the message's text out
+// as UTF-8, as any host must before it can act on a call.
 
 #include <array>
 #include <cstdlib>
@@ -108,11 +110,21 @@ gboolean answer_at_once(WebKitUserContentManager*, JSCValue* message, WebKitScri
     return TRUE;
 }
 
+gboolean answer_once_read(
+    WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
+{
+    const handles::GlibString text(jsc_value_to_string(message));
+    return answer_at_once(manager, message, reply, data);
+}
+
 handles::GObjectPtr<WebKitUserContentManager> create_message_handler()
 {
     auto manager = handles::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     webkit_user_content_manager_register_script_message_handler_with_reply(manager.get(), "bare", nullptr);
     g_signal_connect(manager.get(), "script-message-with-reply-received::bare", G_CALLBACK(answer_at_once), nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager.get(), "bare_read", nullptr);
+    g_signal_connect(
+        manager.get(), "script-message-with-reply-received::bare_read", G_CALLBACK(answer_once_read), nullptr);
     return manager;
 }
 

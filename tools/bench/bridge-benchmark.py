@@ -25,6 +25,9 @@ Baselines:
              handler with reply answers every message at once; its page posts
              the call's JSON text, the same {cmd, args} as the till's, and awaits
              the answer in the same loop. Run beside the till in the same rounds.
+  bare read  the same, with a handler that first takes the message's text out as
+             UTF-8 (jsc_value_to_string), as any host must before it can act on a
+             call: what the platform itself charges for handing the host the text.
   page echo  the relay's own shape without the host: a DOM event carrying the
              call as JSON text, answered by a listener in the page with another
              event carrying the JSON answer. It never leaves the web process, so
@@ -64,6 +67,7 @@ PAGE_SETUP = r"""
 const [program, bufferBytes, missingPrinter] = arguments;
 const bytes = Array.from(new Uint8Array(bufferBytes).map((_, i) => i % 256));
 const bare = (cmd, args) => window.webkit.messageHandlers.bare.postMessage(JSON.stringify({ cmd, args }));
+const bareRead = (cmd, args) => window.webkit.messageHandlers.bare_read.postMessage(JSON.stringify({ cmd, args }));
 // The page echo answers as the host's relay does: an event with the id and the JSON answer.
 document.addEventListener('bridge-bench-call', (event) => {
   const { id } = JSON.parse(event.detail);
@@ -87,6 +91,8 @@ const host = (cmd, args) => window.__HOST__.invoke(cmd, args);
 const cases = program === 'bare' ? {
   'small: bare': () => bare('greet', { name: 'caja' }),
   '100 KB: bare': () => bare('save_file_tmp', { buffer: bytes }),
+  'small: bare read': () => bareRead('greet', { name: 'caja' }),
+  '100 KB: bare read': () => bareRead('save_file_tmp', { buffer: bytes }),
 } : {
   'small: page echo': () => echo('greet', { name: 'caja' }),
   'small: not found': () => host('bench_no_such_command', { name: 'caja' }),
@@ -125,6 +131,7 @@ window.__bridgeBench.run(name, seconds).then(done, (e) => done({ failed: String(
 
 # The empty print_pdf carries next to nothing: it is set against the small baselines.
 BARE = {"small": "small: bare", "100 KB": "100 KB: bare", "empty": "small: bare"}
+BARE_READ = {"small": "small: bare read", "100 KB": "100 KB: bare read", "empty": "small: bare read"}
 BASELINES = {"small": "small: page echo", "100 KB": "100 KB: page echo", "empty": "small: page echo"}
 FLOORS = {"small": "small: not found", "100 KB": "100 KB: not found", "empty": "small: not found"}
 
@@ -218,14 +225,16 @@ def report(args, rates, answers):
     print(f"  till: {args.till}")
     print(f"  bare: {args.bare} serving {args.front_end}")
     print(f"  CUPS_SERVER: {os.environ.get('CUPS_SERVER', '(not set: the system default)')}")
-    print(f"\n{'case':24}{'calls/s':>10}{'IQR':>6}{'µs/call':>10}{'× bare':>9}{'× echo':>9}{'× floor':>9}"
-          "  first answer")
+    print(f"\n{'case':24}{'calls/s':>10}{'IQR':>6}{'µs/call':>10}{'× bare':>9}{'× read':>9}{'× echo':>9}"
+          f"{'× floor':>9}  first answer")
     for name, rate in medians.items():
         group = name.split(":")[0]
-        ratios = "".join(f"{medians[baseline[group]] / rate:9.2f}" for baseline in (BARE, BASELINES, FLOORS))
+        ratios = "".join(f"{medians[baseline[group]] / rate:9.2f}"
+                         for baseline in (BARE, BARE_READ, BASELINES, FLOORS))
         print(f"{name:24}{rate:10.1f}{spread(rates[name]):6.0%}{1e6 / rate:10.1f}{ratios}  {short(answers[name])}")
     print("\nIQR: interquartile range of the rounds' rates over their median.")
     print("× bare: time per call over the bare window's script message with reply of the same payload.")
+    print("× read: the same, over the bare window's handler that takes the text out before it answers.")
     print("× echo: time per call over the page echo of the same payload (never leaves the page).")
     print("× floor: time per call over an unknown command with the same payload (reaches the host, no work).")
     print("The empty print_pdf is set against the small baselines.")
