@@ -10,8 +10,37 @@ namespace {
 
 using nlohmann::json;
 
-// nlohmann keeps every integer that is not negative as unsigned.
+// nlohmann keeps every integer that is not negative as unsigned (here and in append_value).
 json number_from(std::int64_t value) { return value < 0 ? json(value) : json(static_cast<std::uint64_t>(value)); }
+
+json value_from(simdjson::dom::element element);
+
+// The numbers of an array are made in their own slots: each built elsewhere and moved
+// there would cost nlohmann three destructions more, a third of reading a long array.
+template <json::value_t kind, class Number> void append_number(json::array_t& values, Number number)
+{
+    values.emplace_back(kind).get_ref<Number&>() = number;
+}
+
+void append_value(json::array_t& values, simdjson::dom::element item)
+{
+    switch (item.type()) {
+    case simdjson::dom::element_type::INT64:
+        if (const std::int64_t number = item.get_int64().value_unsafe(); number < 0)
+            append_number<json::value_t::number_integer>(values, number);
+        else
+            append_number<json::value_t::number_unsigned>(values, static_cast<std::uint64_t>(number));
+        break;
+    case simdjson::dom::element_type::UINT64:
+        append_number<json::value_t::number_unsigned>(values, item.get_uint64().value_unsafe());
+        break;
+    case simdjson::dom::element_type::DOUBLE:
+        append_number<json::value_t::number_float>(values, item.get_double().value_unsafe());
+        break;
+    default:
+        values.push_back(value_from(item));
+    }
+}
 
 json value_from(simdjson::dom::element element)
 {
@@ -22,7 +51,7 @@ json value_from(simdjson::dom::element element)
         auto& values = array.get_ref<json::array_t&>();
         values.reserve(items.size());
         for (const simdjson::dom::element item : items)
-            values.push_back(value_from(item));
+            append_value(values, item);
         return array;
     }
     case simdjson::dom::element_type::OBJECT: {
