@@ -4,6 +4,7 @@
 
 #include "framework/bridge.hpp"
 #include "framework/gtk/gtk_backend.hpp"
+#include "framework/json_text.hpp"
 #include "handles/glib_handles.hpp"
 #include "handles/unique_handle.hpp"
 
@@ -118,6 +119,9 @@ gboolean on_message(
             const std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             auto js = handles::GObjectPtr<JSCValue>::adopt(jsc_value_new_string(handle->context.get(), text.c_str()));
             webkit_script_message_reply_return_value(handle->reply.get(), js.get());
+            // A ticket's PDF comes as an array of 40 000 numbers: nlohmann's own release
+            // of it holds the main thread three times as long (0.45 ms against 0.15).
+            free_json(value);
         } else {
             const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
             webkit_script_message_reply_return_error_message(handle->reply.get(), text.c_str());
