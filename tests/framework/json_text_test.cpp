@@ -21,6 +21,9 @@ TEST(ReadJsonText, GivesEveryTextTheValueAndKindNlohmannGivesIt)
         R"({"b":[],"a":{},"c":null,"d":true,"e":false})",
         "[-1, 0, 1, 255, 256]",
         "[1.0, 1.5, -2.25, 1E2, 1e-3, 0.1]",
+        // every kind an array's element can be, numbers at the edges of each kind
+        R"([9223372036854775807, 9223372036854775808, -9223372036854775808, 18446744073709551615, 0.0,)"
+        R"( "a", [1, [2]], {"b": [3]}, null, true, false])",
         "9223372036854775807",
         "9223372036854775808", // beyond int64: unsigned
         "18446744073709551615",
