@@ -5,6 +5,7 @@ screen on each."""
 import socket
 import unittest
 
+from terminal import TerminalTest
 from till_harness import TILL, Till, WebDriver, quietly, settled, wait_for
 from wayland_display import WaylandDisplay
 
@@ -22,18 +23,26 @@ def listening(port):
         return probe.connect_ex(("127.0.0.1", port)) == 0
 
 
+def two_screens():
+    return WaylandDisplay(outputs=2, width=WIDTH, height=HEIGHT)
+
+
+def driven(till):
+    """A WebDriver session on the till once its inspector listens: no X server lists its windows here."""
+    wait_for(lambda: till.process.poll() is not None or listening(till.inspector_port), what="the till's inspector")
+    if till.process.poll() is not None:
+        raise RuntimeError("the till ended: " + repr(till.wait()))
+    return WebDriver(till)
+
+
 class TwoScreensOfOneModel(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.display = WaylandDisplay(outputs=2, width=WIDTH, height=HEIGHT)
+        cls.display = two_screens()
         cls.addClassCleanup(cls.display.stop)
         cls.till = Till(TILL, cls.display, automation=True)
         cls.addClassCleanup(cls.till.stop)
-        wait_for(lambda: cls.till.process.poll() is not None or listening(cls.till.inspector_port),
-                 what="the till's inspector")
-        if cls.till.process.poll() is not None:
-            raise RuntimeError("the till ended: " + repr(cls.till.wait()))
-        cls.driver = WebDriver(cls.till)
+        cls.driver = driven(cls.till)
         cls.addClassCleanup(cls.driver.stop)
         wait_for(lambda: quietly(lambda: cls.driver.execute("return document.readyState")) == "complete",
                  what="the start page")
@@ -88,6 +97,37 @@ class TwoScreensOfOneModel(unittest.TestCase):
             if label != "main":
                 self.driver.invoke("plugin:window|close", {"label": label})
         wait_for(lambda: self.driver.invoke("plugin:window|get_all_windows") == ["ok", ["main"]], what="the windows to go")
+
+
+class MonitorManager(TerminalTest):
+    """The monitor manager of a signed-in till on the same two screens, as an operator uses it."""
+
+    DISPLAY = staticmethod(two_screens)
+    CARDS = "return [...document.querySelectorAll('article h3')].map(h => h.innerText.trim())"
+
+    def start(self):
+        till = Till(TILL, self.display, automation=True, env=self.sntp.till_env())
+        self.addCleanup(till.stop)
+        driver = driven(till)
+        self.addCleanup(driver.stop)
+        self.till = till
+        return till, driver
+
+    def test_a_television_opens_on_each_screen_from_its_card(self):
+        _, driver = self.start()
+        self.sign_in(driver, "laura", "Keno-Laura-24")
+        driver.command("POST", "/url", {"url": "orvane://localhost/orvane/vistel"})
+        self.assertEqual(wait_for(lambda: quietly(lambda: driver.execute(self.CARDS)), what="the monitor cards"),
+                         ["none", "none-2"])
+        for index, label in enumerate(("none", "none-2")):
+            driver.execute("document.querySelectorAll('article')[arguments[0]].querySelector('button').click()", index)
+            wait_for(lambda: label in driver.invoke("plugin:window|get_all_windows")[1], what=f"the television {label}")
+        for label in ("none", "none-2"):
+            self.assertEqual(settled(lambda: driver.invoke("plugin:window|is_fullscreen", {"label": label}),
+                                     ["ok", True]), ["ok", True], label)
+        # Both cards show their television running: each can be stopped.
+        stops = "return [...document.querySelectorAll('article button img')].filter(i => i.src.endsWith('stop.svg')).length"
+        self.assertEqual(settled(lambda: driver.execute(stops), 2), 2)
 
 
 if __name__ == "__main__":

@@ -329,6 +329,7 @@ class SimulatorTest(unittest.TestCase):
     out of reach would hold the till's windows on every ask."""
 
     SIMULATOR_FLAGS = ()
+    DISPLAY = Display
 
     # Each peer is stopped by a class cleanup, which unittest runs even when a later step of
     # setUpClass fails: a simulator left behind would hold the port of every class after it.
@@ -339,7 +340,7 @@ class SimulatorTest(unittest.TestCase):
         cls.addClassCleanup(stop_process, cls.simulator, timeout=10)
         cls.sntp = SntpServer()
         cls.addClassCleanup(cls.sntp.stop)
-        cls.display = Display()
+        cls.display = cls.DISPLAY()
         cls.addClassCleanup(cls.display.stop)
 
     def start(self):
