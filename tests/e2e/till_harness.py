@@ -61,6 +61,16 @@ def wait_for(predicate, timeout=60.0, interval=0.1, what="condition"):
     raise TimeoutError(f"timed out waiting for {what}")
 
 
+def settled(read, expected, timeout=10.0):
+    """What read() gives once it gives expected, or what it gives when the time is up."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = read()
+        if value == expected or time.monotonic() > deadline:
+            return value
+        time.sleep(0.1)
+
+
 def stop_process(process, timeout=5):
     """Asks a child process to end, kills it if it has not within `timeout` seconds, and reaps it."""
     if process.poll() is None:
@@ -319,6 +329,7 @@ class SimulatorTest(unittest.TestCase):
     out of reach would hold the till's windows on every ask."""
 
     SIMULATOR_FLAGS = ()
+    DISPLAY = Display
 
     # Each peer is stopped by a class cleanup, which unittest runs even when a later step of
     # setUpClass fails: a simulator left behind would hold the port of every class after it.
@@ -329,7 +340,7 @@ class SimulatorTest(unittest.TestCase):
         cls.addClassCleanup(stop_process, cls.simulator, timeout=10)
         cls.sntp = SntpServer()
         cls.addClassCleanup(cls.sntp.stop)
-        cls.display = Display()
+        cls.display = cls.DISPLAY()
         cls.addClassCleanup(cls.display.stop)
 
     def start(self):
