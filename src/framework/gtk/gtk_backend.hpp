@@ -46,6 +46,7 @@ public:
     handles::GObjectPtr<WebKitWebContext> web_context;
     std::map<std::string, std::unique_ptr<WindowEntry>, std::less<>> windows;
     GMainLoop* loop = nullptr;
+    std::string executable; // resolved at start; empty when it could not be read
     bool automation = false;
     bool automation_has_main = false; // the driver's first browsing context is `main`
     int next_automation_window = 1;
