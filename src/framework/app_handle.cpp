@@ -116,7 +116,7 @@ void AppHandle::toggle_maximize(std::string_view label) const
 void AppHandle::toggle_devtools(std::string_view label) const
 {
     require_main_thread();
-    if (state_->find_window(label))
+    if (state_->context.developer_tools && state_->find_window(label))
         state_->backend->toggle_devtools(label);
 }
 

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "framework/gtk/gtk_backend.hpp"
@@ -41,7 +42,9 @@ void GtkBackend::run(std::function<void()> ready)
     executable = own_executable();
     if (!gtk_init_check(nullptr, nullptr))
         throw std::runtime_error("the display cannot be opened");
-    automation = std::getenv("ORVANE_AUTOMATION") != nullptr;
+    // Only the one value the documentation names: "0", "" or "no" must not turn it on.
+    const char* automation_asked = std::getenv("ORVANE_AUTOMATION");
+    automation = automation_asked != nullptr && std::string_view(automation_asked) == "1";
     create_web_context(*this);
 
     loop = g_main_loop_new(nullptr, FALSE);
