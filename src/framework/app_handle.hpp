@@ -53,7 +53,10 @@ public:
     // Queues an exit with `code`; safe from any thread. The event loop takes it after
     // the current event, closes every window and ends the process with that code.
     void exit(int code) const;
-    // Starts the program again, then exits with code 0.
+    // Starts the program again, then exits with code 0. When the new process cannot be
+    // started, says so on standard error, throws std::runtime_error naming what failed
+    // and leaves this one running: a till that ends without a successor leaves the
+    // shop without one.
     void restart() const;
 
     bool has_window(std::string_view label) const;

@@ -193,9 +193,11 @@ class Till:
 class WebDriver:
     """A W3C WebDriver session on WebKitWebDriver, attached to a running till."""
 
-    def __init__(self, target):
-        """`target` is a Till started with automation, or the inspector port of any program."""
+    def __init__(self, target, timeout=60):
+        """`target` is a Till started with automation, or the inspector port of any program;
+        `timeout` bounds each request, in seconds."""
         inspector_port = target if isinstance(target, int) else target.inspector_port
+        self.timeout = timeout
         self.port = free_port()
         self.driver = subprocess.Popen(
             ["WebKitWebDriver", f"--port={self.port}", f"--target=127.0.0.1:{inspector_port}"],
@@ -221,7 +223,7 @@ class WebDriver:
         request = urllib.request.Request(self.base + path, data=data, method=method,
                                          headers={"Content-Type": "application/json"})
         try:
-            with urllib.request.urlopen(request, timeout=60) as answer:
+            with urllib.request.urlopen(request, timeout=self.timeout) as answer:
                 return json.loads(answer.read() or b"{}").get("value", {})
         except urllib.error.HTTPError as error:
             payload = json.loads(error.read() or b"{}").get("value", {})

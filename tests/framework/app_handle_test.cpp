@@ -113,6 +113,18 @@ TEST_F(Windows, ExitAndRestartGoThroughTheMainLoop)
     EXPECT_EQ(backend->quits, 2);
 }
 
+TEST_F(Windows, ARestartWhoseNewProcessCannotStartLeavesThisOneRunning)
+{
+    backend->launch_fails = true;
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(handle().restart(), std::runtime_error);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    while (g_main_context_iteration(nullptr, FALSE)) { }
+    EXPECT_EQ(backend->quits, 0);
+    EXPECT_NE(said.find("restart failed: the program /opt/till/orvane could not be started"), std::string::npos)
+        << said;
+}
+
 class Events : public Windows {
 protected:
     int listen(const std::string& event, const std::string& owner, std::optional<std::string> target, int callback)

@@ -104,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, StorePaths,
         PathCase{"/etc/passwd", nullptr}, PathCase{"/tmp/store.bin", nullptr}, PathCase{"../store.bin", nullptr},
         PathCase{"caches/../../store.bin", nullptr}, PathCase{"caches/../store.bin", nullptr}, PathCase{"..", nullptr},
         PathCase{"", nullptr}, PathCase{".", nullptr}, PathCase{"caches/", nullptr}, PathCase{"store.key", nullptr},
-        PathCase{"./store.key", nullptr}));
+        PathCase{"./store.key", nullptr}, PathCase{"webview", nullptr}, PathCase{"./webview", nullptr},
+        PathCase{"webview/localstorage/orvane_localhost_0.localstorage", nullptr},
+        PathCase{"webview//./storage/salt", nullptr}, PathCase{"webview2", "webview2"},
+        PathCase{"caches/webview", "caches/webview"}));
 
 using StoreRegistryTest = testing::StoreFixture;
 
