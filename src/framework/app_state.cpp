@@ -124,6 +124,8 @@ void AppState::page_committed(std::string_view label, std::string_view address)
     ++window->page;
     window->app_page = is_local_page(address);
     drop_listeners(*this, label);
+    if (window->app_page)
+        window_event(label, WindowEventKind::app_page_shown);
 }
 
 void AppState::window_destroyed(const std::string& label)
