@@ -17,7 +17,7 @@ from test_updater import KEY, SIGN, Feed
 from till_harness import Display, Till, WebDriver, quietly, wait_for
 
 RELEASES = os.environ.get("TILL_RELEASES", "../../build/release-test/out")
-FEED_PORT = int(os.environ.get("TILL_PACKAGE_FEED_PORT", "47812"))
+FEED_PORT = int(os.environ.get("TILL_PACKAGE_FEED_PORT", "29413"))
 LAUNCHER = "/usr/bin/orvane"
 USER = {"userId": "u-1", "userName": "Prueba", "role": "SELLER", "isActive": True,
         "metadata": {"club_id": "club-centro", "username": "prueba"}}

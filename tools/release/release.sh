@@ -54,12 +54,14 @@ node_bin=${TILL_BUILD_DIR:-$top/build}/node/node_modules/.bin
 node_setting=
 [ ! -x "$node_bin/node" ] || node_setting=-DTILL_NODE_BIN_DIR=$node_bin
 
-# Debian's hardening flags, all of them (immediate binding too).
+# Debian's hardening flags, all of them (immediate binding too). Taken in the
+# checkout's folder, whose path they map away: the same flags from any caller.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+flags() { (cd "$top" && dpkg-buildflags --get "$1"); }
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-    -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" \
+    -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
     -DTILL_PRODUCTION=ON -DTILL_PUBLIC_BASE_URL= -DTILL_DEPLOYMENT_FILE="$deployment" -DTILL_VERSION="$version" \
     $node_setting >&2
 cmake --build "$build" --target orvane orvane-launcher till_desktop_files >&2
