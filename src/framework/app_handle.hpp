@@ -14,7 +14,8 @@ namespace till::framework {
 
 struct AppState;
 
-enum class WindowEventKind { close_requested, destroyed, focus_changed, resized, moved, other };
+// `app_page_shown`: the window has begun to show one of the application's own pages.
+enum class WindowEventKind { close_requested, destroyed, focus_changed, resized, moved, app_page_shown, other };
 
 struct WindowEvent {
     WindowEventKind kind = WindowEventKind::other;

@@ -74,6 +74,17 @@ TEST_F(Windows, AHandlerMayCloseOtherWindowsWhileItHearsOfAClose)
     EXPECT_TRUE(handle().window_labels().empty());
 }
 
+// What the launcher's start report waits for: a page of the application's own, not any document.
+TEST_F(Windows, HandlersHearWhenTheWindowBeginsToShowAnApplicationPage)
+{
+    record("main");
+    backend->show_page("main", "https://example.org/");
+    backend->show_page("main", "about:blank");
+    EXPECT_TRUE(heard.empty());
+    backend->show_page("main", "orvane://localhost/login");
+    EXPECT_EQ(heard, (std::vector{WindowEventKind::app_page_shown}));
+}
+
 TEST_F(Windows, CreationRefusesAnEmptyOrTakenLabelAndForgetsAWindowThePlatformRefused)
 {
     WindowConfig config;
