@@ -484,18 +484,30 @@ TEST(HttpFaults, HungExchangesHoldNoThreadAndStopNothingElse)
     LoopbackServer server;
     HttpClient client; // the till's own limits: nothing ends by itself during the test
     const auto scope = testing::deployment_scope();
-    const int threads_before = threads_of_this_process();
     std::vector<ResourceId> hung;
     std::vector<std::future<SendOutcome>> hanging;
-    for (int at = 0; at < 50; ++at) {
+    const auto hang = [&](int at) {
         hung.push_back(client.fetch(get(silent.url("/x")), scope, at % 2 == 0 ? "main" : "tv"));
         hanging.push_back(start_send(client, hung.back()));
+    };
+    const auto wait_until = [](const auto& done) {
+        for (int waited = 0; !done() && waited < 1000; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    // The first exchange sets up what all share; a name lookup's thread ends a moment
+    // after its connection is made.
+    hang(0);
+    wait_until([&] { return silent.accepted() == 1; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int threads_before = threads_of_this_process();
+    for (int at = 1; at < 50; ++at) {
+        hang(at);
     }
-    for (int waited = 0; silent.accepted() < 50 && waited < 1000; ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    wait_until([&] { return silent.accepted() == 50; });
     ASSERT_EQ(silent.accepted(), 50);
-    EXPECT_EQ(threads_of_this_process(), threads_before);
+    wait_until([&] { return threads_of_this_process() <= threads_before; });
+    EXPECT_LE(threads_of_this_process(), threads_before);
 
     // Beside them, another exchange is answered, and a cancel ends its request.
     auto beside = start_send(client, client.fetch(get(server.url("/echo")), scope, owner));
