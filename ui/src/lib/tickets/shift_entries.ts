@@ -1,4 +1,5 @@
 import type { QueryClient } from '@tanstack/svelte-query';
+import { outcome_unknown } from '$lib/api/back_office_error';
 import { query_keys } from '$lib/api/query_keys';
 import type { Profit } from '$lib/api/records';
 import type { PagedTickets } from './paged_tickets';
@@ -36,4 +37,19 @@ export function take_in(client: QueryClient, period: Period, amount: number): vo
 	client.setQueryData<Profit>(query_keys.profit(period.start, period.end), (profit) =>
 		profit ? { balance: profit.balance - amount, profit: profit.profit + amount } : profit
 	);
+}
+
+/** Reads the list and the figures again from the back office, at once where they are shown. */
+export function read_entries_again(client: QueryClient, period: Period): void {
+	void client.invalidateQueries({ queryKey: query_keys.tickets(period.start, period.end), exact: true });
+	void client.invalidateQueries({ queryKey: query_keys.profit(period.start, period.end), exact: true });
+}
+
+/**
+ * An action whose answer never came (or came as a server error) may have been made all the same:
+ * the list and the figures are read again at once, so that a sale the back office made is listed
+ * before the operator sells the same slip a second time.
+ */
+export function read_again_if_unknown(error: unknown, client: QueryClient, period: Period): void {
+	if (outcome_unknown(error)) read_entries_again(client, period);
 }
