@@ -88,6 +88,8 @@ describe('ticket actions whose outcome the till does not know', () => {
 	let peer: Awaited<ReturnType<typeof start_fake_peer>>;
 	let action: Answer;
 	const reads = { tickets: 0, profit: 0 };
+	// How many reads of the list, from now on, meet a reset connection.
+	let list_faults = 0;
 	const period = today();
 	let client: QueryClient;
 	let stop_observing: () => void;
@@ -96,6 +98,11 @@ describe('ticket actions whose outcome the till does not know', () => {
 		peer = await start_fake_peer({
 			'keno4min/tickets': (request, response) => {
 				reads.tickets++;
+				if (list_faults > 0) {
+					list_faults--;
+					request.socket.destroy();
+					return;
+				}
 				json(200, { code: 200, message: '', data: { cursor: '', tickets: [WINNER, PENDING] } })(request, response);
 			},
 			'core/orvanes/get_profit': (request, response) => {
@@ -111,6 +118,7 @@ describe('ticket actions whose outcome the till does not know', () => {
 		env.PUBLIC_BASE_URL = peer.base_url;
 		install_host_stub();
 		reads.tickets = reads.profit = 0;
+		list_faults = 0;
 		client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
 		const list = new InfiniteQueryObserver(client, shift_tickets_query(period)).subscribe(() => undefined);
 		const figures = new QueryObserver(client, profit_query(period.start, period.end)).subscribe(() => undefined);
@@ -174,6 +182,17 @@ describe('ticket actions whose outcome the till does not know', () => {
 			expect(client.isFetching()).toBe(0);
 			expect(reads).toEqual({ tickets: 1, profit: 1 });
 		}
+	});
+
+	it('reads the list again until it answers, while the back office stays out of reach', async () => {
+		action = FAULTS[0]!.answer;
+		list_faults = 2;
+		await run(create_ticket_action(period) as MutationOptions<unknown, Error, unknown, unknown>, []);
+		await vi.waitFor(() => expect(reads.tickets).toBe(4), { timeout: 5000 });
+		await vi.waitFor(() =>
+			expect(client.getQueryState(query_keys.tickets(period.start, period.end))?.error).toBeNull()
+		);
+		expect(client.isFetching()).toBe(0);
 	});
 
 	it.each([
