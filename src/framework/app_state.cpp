@@ -109,9 +109,12 @@ void AppState::window_event(std::string_view label, WindowEventKind kind)
 
 namespace {
 
-void drop_listeners(AppState& app, std::string_view owner)
+// What the window's last document listened for or left unfinished goes with it.
+void forget_page(AppState& app, std::string_view owner)
 {
     std::erase_if(app.listeners, [&](const auto& listener) { return listener.second.owner == owner; });
+    for (auto& plugin : app.plugins)
+        plugin->page_gone(owner);
 }
 
 } // namespace
@@ -123,7 +126,7 @@ void AppState::page_committed(std::string_view label, std::string_view address)
         return;
     ++window->page;
     window->app_page = is_local_page(address);
-    drop_listeners(*this, label);
+    forget_page(*this, label);
 }
 
 void AppState::window_destroyed(const std::string& label)
@@ -132,7 +135,7 @@ void AppState::window_destroyed(const std::string& label)
         window_event(label, WindowEventKind::destroyed);
         windows.erase(label);
     }
-    drop_listeners(*this, label);
+    forget_page(*this, label);
     emit(window_destroyed_event, nlohmann::json(label), label);
 }
 

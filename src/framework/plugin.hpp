@@ -25,6 +25,10 @@ public:
     virtual void initialize(AppHandle app) { (void)app; }
     // Runs on the main thread; answers through call.request.reply, now or later.
     virtual void handle(PluginCall call) = 0;
+    // The document that window `label` showed is gone (a new one was committed, or
+    // the window was destroyed): what its page started and never finished may go.
+    // Main thread.
+    virtual void page_gone(std::string_view label) { (void)label; }
 };
 
 } // namespace till::framework

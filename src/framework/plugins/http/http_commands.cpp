@@ -37,24 +37,23 @@ nlohmann::json headers_json(const HeaderList& headers)
     return list;
 }
 
-} // namespace
+nlohmann::json response_json(FetchResponse response)
+{
+    return {
+        {"status", response.status},
+        {"statusText", std::move(response.status_text)},
+        {"url", std::move(response.url)},
+        {"headers", headers_json(response.headers)},
+        {"rid", response.body},
+    };
+}
 
-nlohmann::json run_http_command(
-    HttpClient& client, const UrlScope& scope, std::string_view command, const nlohmann::json& args)
+nlohmann::json run_immediate(HttpClient& client, const UrlScope& scope, std::string_view command,
+    const nlohmann::json& args, const std::string& owner)
 {
     if (command == "fetch") {
         const auto config = framework::value_or_throw<HttpError>(reader(args).value("clientConfig"));
-        return client.fetch(read_fetch_request(config), scope);
-    }
-    if (command == "fetch_send") {
-        const auto response = client.send(rid_of(args));
-        return {
-            {"status", response.status},
-            {"statusText", response.status_text},
-            {"url", response.url},
-            {"headers", headers_json(response.headers)},
-            {"rid", response.body},
-        };
+        return client.fetch(read_fetch_request(config), scope, owner);
     }
     if (command == "fetch_read_body") {
         return client.read_body(rid_of(args));
@@ -68,6 +67,28 @@ nlohmann::json run_http_command(
         return nullptr;
     }
     throw HttpError("unknown HTTP command: " + std::string(command));
+}
+
+} // namespace
+
+void run_http_command(HttpClient& client, const UrlScope& scope, std::string_view command, const nlohmann::json& args,
+    const std::string& owner, std::function<void(CommandOutcome)> answer)
+{
+    try {
+        if (command == "fetch_send") {
+            client.send(rid_of(args), [answer](SendOutcome outcome) {
+                if (auto* response = std::get_if<FetchResponse>(&outcome)) {
+                    answer(response_json(std::move(*response)));
+                } else {
+                    answer(std::get<HttpError>(std::move(outcome)));
+                }
+            });
+            return;
+        }
+        answer(run_immediate(client, scope, command, args, owner));
+    } catch (const HttpError& failure) {
+        answer(failure);
+    }
 }
 
 } // namespace till::framework::plugins::http

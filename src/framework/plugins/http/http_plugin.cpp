@@ -1,6 +1,5 @@
 #include "framework/plugins/http/http_plugin.hpp"
 
-#include "framework/blocking_answer.hpp"
 #include "framework/plugins/http/http_client.hpp"
 #include "framework/plugins/http/http_commands.hpp"
 #include "framework/plugins/http/url_scope.hpp"
@@ -9,26 +8,34 @@ namespace till::framework::plugins::http {
 
 namespace {
 
+// Every command answers from the main thread at once but `fetch_send`, which the
+// client's I/O thread answers when the exchange ends: no exchange holds a worker.
 class HttpPlugin final : public Plugin {
 public:
     std::string_view name() const override { return "http"; }
 
     void handle(PluginCall call) override
     {
+        auto reply = std::make_shared<Reply>(std::move(call.request.reply));
         if (!call.scope) {
-            call.request.reply.reject("the command " + call.command + " has no URL scope");
+            reply->reject("the command " + call.command + " has no URL scope");
             return;
         }
         nlohmann::json allow(call.scope->allow), deny(call.scope->deny);
-        answer_on_pool(std::move(call.request.reply),
-            [client = client_, command = std::move(call.command), args = std::move(call.request.args),
-                allow = std::move(allow), deny = std::move(deny)] {
-                return run_http_command(*client, UrlScope::from_entries(allow, deny), command, args);
+        run_http_command(client_, UrlScope::from_entries(allow, deny), call.command, call.request.args,
+            call.request.window_label, [reply](CommandOutcome outcome) {
+                if (auto* value = std::get_if<nlohmann::json>(&outcome)) {
+                    reply->resolve(std::move(*value));
+                } else {
+                    reply->reject(std::get<HttpError>(outcome).what());
+                }
             });
     }
 
+    void page_gone(std::string_view label) override { client_.drop_owner(label); }
+
 private:
-    std::shared_ptr<HttpClient> client_ = std::make_shared<HttpClient>();
+    HttpClient client_;
 };
 
 } // namespace

@@ -1,12 +1,17 @@
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <memory>
+#include <ranges>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "fault_server.hpp"
 #include "framework/plugins/http/fetch_request.hpp"
 #include "framework/plugins/http/http_client.hpp"
 #include "framework/plugins/http/http_commands.hpp"
@@ -36,9 +41,46 @@ std::string header(const HeaderList& headers, std::string_view name)
     return "<none>";
 }
 
+constexpr const char* owner = "main";
+
+// The answer of a send started now, when it comes.
+std::future<SendOutcome> start_send(HttpClient& client, ResourceId request)
+{
+    auto promise = std::make_shared<std::promise<SendOutcome>>();
+    auto answer = promise->get_future();
+    client.send(request, [promise](SendOutcome outcome) { promise->set_value(std::move(outcome)); });
+    return answer;
+}
+
+FetchResponse answer_of(SendOutcome outcome)
+{
+    if (auto* failure = std::get_if<HttpError>(&outcome)) {
+        throw *failure;
+    }
+    return std::get<FetchResponse>(std::move(outcome));
+}
+
+// A command's answer as page script gets it; a failure throws its text.
+nlohmann::json command(HttpClient& client, const UrlScope& scope, std::string_view name, const nlohmann::json& args)
+{
+    std::promise<CommandOutcome> promise;
+    auto answer = promise.get_future();
+    auto shared = std::make_shared<std::promise<CommandOutcome>>(std::move(promise));
+    run_http_command(
+        client, scope, name, args, owner, [shared](CommandOutcome outcome) { shared->set_value(std::move(outcome)); });
+    auto outcome = answer.get();
+    if (auto* failure = std::get_if<HttpError>(&outcome)) {
+        throw *failure;
+    }
+    return std::get<nlohmann::json>(std::move(outcome));
+}
+
 class HttpClientTest : public ::testing::Test {
 protected:
-    FetchResponse send(FetchRequest request) { return client.send(client.fetch(std::move(request), scope)); }
+    FetchResponse send(FetchRequest request)
+    {
+        return answer_of(start_send(client, client.fetch(std::move(request), scope, owner)).get());
+    }
 
     FetchRequest request(std::string method, const std::string& path)
     {
@@ -153,14 +195,14 @@ TEST_F(HttpClientTest, CancelledBodyCannotBeRead)
 
 TEST_F(HttpClientTest, CancelStopsARequestInFlight)
 {
-    const auto id = client.fetch(request("GET", "/slow"), scope);
-    auto sending = std::async(std::launch::async, [&] { return client.send(id); });
+    const auto id = client.fetch(request("GET", "/slow"), scope, owner);
+    auto sending = start_send(client, id);
     ASSERT_TRUE(server.wait_for_slow_request());
     client.cancel(id);
     // The send gives up while the server still holds the answer back.
     ASSERT_EQ(sending.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     try {
-        sending.get();
+        answer_of(sending.get());
         ADD_FAILURE() << "a cancelled request was answered";
     } catch (const HttpError& error) {
         EXPECT_STREQ(error.what(), "request cancelled");
@@ -172,11 +214,11 @@ TEST_F(HttpClientTest, LaterRequestsGoOutOnTheConnectionOfEarlierOnes)
     send(request("GET", "/echo"));
     send(request("POST", "/echo"));
     // A request cancelled in flight leaves no half-read connection to the next one.
-    const auto slow = client.fetch(request("GET", "/slow"), scope);
-    auto sending = std::async(std::launch::async, [&] { return client.send(slow); });
+    const auto slow = client.fetch(request("GET", "/slow"), scope, owner);
+    auto sending = start_send(client, slow);
     ASSERT_TRUE(server.wait_for_slow_request());
     client.cancel(slow);
-    EXPECT_THROW(sending.get(), HttpError);
+    EXPECT_THROW(answer_of(sending.get()), HttpError);
     server.release_slow_requests();
     const auto after = send(request("GET", "/echo"));
     const auto body = client.read_body(after.body);
@@ -190,13 +232,13 @@ TEST_F(HttpClientTest, LaterRequestsGoOutOnTheConnectionOfEarlierOnes)
 TEST_F(HttpClientTest, RequestsAtTheSameTimeGoOutOnConnectionsOfTheirOwn)
 {
     send(request("GET", "/echo"));
-    const auto slow = client.fetch(request("GET", "/slow"), scope);
-    auto sending = std::async(std::launch::async, [&] { return client.send(slow); });
+    const auto slow = client.fetch(request("GET", "/slow"), scope, owner);
+    auto sending = start_send(client, slow);
     ASSERT_TRUE(server.wait_for_slow_request());
     // The slow request holds the one open connection while this one is answered.
     const auto beside = send(request("GET", "/echo"));
     server.release_slow_requests();
-    EXPECT_EQ(sending.get().status, 200);
+    EXPECT_EQ(answer_of(sending.get()).status, 200);
     EXPECT_EQ(beside.status, 200);
 
     const auto seen = server.seen();
@@ -206,19 +248,19 @@ TEST_F(HttpClientTest, RequestsAtTheSameTimeGoOutOnConnectionsOfTheirOwn)
 
 TEST_F(HttpClientTest, CancelBeforeSendSendsNothing)
 {
-    const auto id = client.fetch(request("GET", "/echo"), scope);
+    const auto id = client.fetch(request("GET", "/echo"), scope, owner);
     client.cancel(id);
-    EXPECT_THROW(client.send(id), HttpError);
+    EXPECT_THROW(answer_of(start_send(client, id).get()), HttpError);
     EXPECT_TRUE(server.seen().empty());
 }
 
 TEST_F(HttpClientTest, RequestIdsAreSpentBySend)
 {
-    const auto id = client.fetch(request("GET", "/echo"), scope);
-    client.send(id);
-    EXPECT_THROW(client.send(id), HttpError);
+    const auto id = client.fetch(request("GET", "/echo"), scope, owner);
+    answer_of(start_send(client, id).get());
+    EXPECT_THROW(start_send(client, id), HttpError);
     EXPECT_THROW(client.cancel(id), HttpError);
-    EXPECT_THROW(client.send(9999), HttpError);
+    EXPECT_THROW(start_send(client, 9999), HttpError);
 }
 
 TEST_F(HttpClientTest, RefusesAddressesOutsideTheScopeAndSendsNothing)
@@ -229,7 +271,7 @@ TEST_F(HttpClientTest, RefusesAddressesOutsideTheScopeAndSendsNothing)
         auto asked = request("GET", "/echo");
         asked.url = address;
         try {
-            client.fetch(std::move(asked), scope);
+            client.fetch(std::move(asked), scope, owner);
             ADD_FAILURE() << address << " was allowed";
         } catch (const HttpError& refusal) {
             EXPECT_EQ(refusal.what(), "url not allowed on the configured scope: " + address);
@@ -318,19 +360,19 @@ TEST_F(HttpClientTest, CommandsSpeakThePageScriptProtocol)
     const nlohmann::json config = {{"clientConfig",
         {{"method", "GET"}, {"url", server.url("/bytes")}, {"headers", nlohmann::json::parse(R"([["Accept", "*/*"]])")},
             {"data", nullptr}}}};
-    const auto rid = run_http_command(client, scope, "fetch", config);
+    const auto rid = command(client, scope, "fetch", config);
     ASSERT_TRUE(rid.is_number_integer());
-    const auto response = run_http_command(client, scope, "fetch_send", {{"rid", rid}});
+    const auto response = command(client, scope, "fetch_send", {{"rid", rid}});
     EXPECT_EQ(response["status"], 200);
     EXPECT_EQ(response["statusText"], "OK");
     EXPECT_EQ(response["url"], server.url("/bytes"));
     EXPECT_TRUE(response["headers"].is_array());
     EXPECT_EQ(response["headers"][0].size(), 2u);
-    const auto body = run_http_command(client, scope, "fetch_read_body", {{"rid", response["rid"]}});
+    const auto body = command(client, scope, "fetch_read_body", {{"rid", response["rid"]}});
     ASSERT_EQ(body.size(), 256u);
     EXPECT_EQ(body[255], 255);
-    EXPECT_THROW(run_http_command(client, scope, "fetch_read_body", {{"rid", response["rid"]}}), HttpError);
-    EXPECT_THROW(run_http_command(client, scope, "fetch_nothing", {{"rid", rid}}), HttpError);
+    EXPECT_THROW(command(client, scope, "fetch_read_body", {{"rid", response["rid"]}}), HttpError);
+    EXPECT_THROW(command(client, scope, "fetch_nothing", {{"rid", rid}}), HttpError);
 }
 
 TEST_F(HttpClientTest, DataBytesReachTheServer)
@@ -339,9 +381,147 @@ TEST_F(HttpClientTest, DataBytesReachTheServer)
         {{"method", "POST"}, {"url", server.url("/echo")},
             {"headers", nlohmann::json::parse(R"([["Content-Type", "application/octet-stream"]])")},
             {"data", {0, 1, 127, 128, 255}}}}};
-    const auto rid = run_http_command(client, scope, "fetch", config);
-    run_http_command(client, scope, "fetch_send", {{"rid", rid}});
+    const auto rid = command(client, scope, "fetch", config);
+    command(client, scope, "fetch_send", {{"rid", rid}});
     EXPECT_EQ(server.seen().back().body, std::string("\x00\x01\x7f\x80\xff", 5));
+}
+
+// Bounds short enough for a test to wait them out.
+ExchangeLimits short_limits()
+{
+    ExchangeLimits limits;
+    limits.connect = std::chrono::seconds(1);
+    limits.stall = std::chrono::seconds(1);
+    limits.whole = std::chrono::seconds(4);
+    limits.body_bytes = std::size_t{1} << 20;
+    return limits;
+}
+
+FetchRequest get(std::string url)
+{
+    return FetchRequest{.method = "GET", .url = std::move(url), .headers = {}, .body = {}, .connect_timeout = {}};
+}
+
+int threads_of_this_process()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Threads:")) {
+            return std::stoi(line.substr(8));
+        }
+    }
+    return -1;
+}
+
+std::string failure_of(std::future<SendOutcome>& sending)
+{
+    if (sending.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        return "<no answer>";
+    }
+    auto outcome = sending.get();
+    const auto* failure = std::get_if<HttpError>(&outcome);
+    return failure ? failure->what() : "<answered>";
+}
+
+using testing::FaultServer;
+
+struct FaultCase {
+    FaultServer::Fault fault;
+    const char* reason;
+};
+
+class Faults : public ::testing::TestWithParam<FaultCase> { };
+
+TEST_P(Faults, EndTheExchangeWithAReasonThatSaysWhich)
+{
+    const FaultServer server(GetParam().fault);
+    HttpClient client(short_limits());
+    auto sending = start_send(client, client.fetch(get(server.url("/x")), testing::deployment_scope(), owner));
+    EXPECT_EQ(failure_of(sending), "request to " + server.url("/x") + " failed: " + GetParam().reason);
+    EXPECT_EQ(client.running(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Http, Faults,
+    ::testing::Values(FaultCase{FaultServer::Fault::silent, "nothing came for 1 s"},
+        FaultCase{FaultServer::Fault::headers_only, "nothing came for 1 s"},
+        FaultCase{FaultServer::Fault::trickle, "no complete answer within 4 s"},
+        FaultCase{FaultServer::Fault::endless_body, "the answer is larger than 1 MiB"},
+        FaultCase{FaultServer::Fault::declared_large, "the answer is larger than 1 MiB"},
+        FaultCase{FaultServer::Fault::never_accepts, "no connection within 1 s"}));
+
+TEST(HttpFaults, APageMayAskForAShorterConnectionTimeNotALongerOne)
+{
+    const FaultServer server(FaultServer::Fault::never_accepts);
+    HttpClient client(short_limits());
+    for (const auto& [asked, reason] : {std::pair{500, "500 ms"}, std::pair{60'000, "1 s"}}) {
+        auto request = get(server.url("/x"));
+        request.connect_timeout = std::chrono::milliseconds(asked);
+        auto sending = start_send(client, client.fetch(std::move(request), testing::deployment_scope(), owner));
+        EXPECT_EQ(failure_of(sending), "request to " + server.url("/x") + " failed: no connection within " + reason);
+    }
+}
+
+TEST(HttpFaults, AConnectionThatFailedAnExchangeCarriesNoOther)
+{
+    LoopbackServer server;
+    HttpClient client(short_limits());
+    const auto scope = testing::deployment_scope();
+    answer_of(start_send(client, client.fetch(get(server.url("/echo")), scope, owner)).get());
+    auto slow = start_send(client, client.fetch(get(server.url("/slow")), scope, owner));
+    EXPECT_EQ(failure_of(slow), "request to " + server.url("/slow") + " failed: nothing came for 1 s");
+    server.release_slow_requests();
+    answer_of(start_send(client, client.fetch(get(server.url("/echo")), scope, owner)).get());
+
+    const auto seen = server.seen();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1].client_port, seen[0].client_port) << "a good connection was not reused";
+    EXPECT_NE(seen[2].client_port, seen[1].client_port);
+}
+
+TEST(HttpFaults, HungExchangesHoldNoThreadAndStopNothingElse)
+{
+    const FaultServer silent(FaultServer::Fault::silent);
+    LoopbackServer server;
+    HttpClient client; // the till's own limits: nothing ends by itself during the test
+    const auto scope = testing::deployment_scope();
+    const int threads_before = threads_of_this_process();
+    std::vector<ResourceId> hung;
+    std::vector<std::future<SendOutcome>> hanging;
+    for (int at = 0; at < 50; ++at) {
+        hung.push_back(client.fetch(get(silent.url("/x")), scope, at % 2 == 0 ? "main" : "tv"));
+        hanging.push_back(start_send(client, hung.back()));
+    }
+    for (int waited = 0; silent.accepted() < 50 && waited < 1000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(silent.accepted(), 50);
+    EXPECT_EQ(threads_of_this_process(), threads_before);
+
+    // Beside them, another exchange is answered, and a cancel ends its request.
+    auto beside = start_send(client, client.fetch(get(server.url("/echo")), scope, owner));
+    ASSERT_EQ(beside.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(answer_of(beside.get()).status, 200);
+    client.cancel(hung[0]);
+    EXPECT_EQ(failure_of(hanging[0]), "request cancelled");
+
+    // The windows' pages go, and their exchanges with them.
+    client.drop_owner("main");
+    client.drop_owner("tv");
+    for (auto& sending : hanging | std::views::drop(1)) {
+        EXPECT_EQ(failure_of(sending), "request cancelled");
+    }
+    EXPECT_EQ(client.running(), 0u);
+}
+
+TEST_F(HttpClientTest, APageThatGoesTakesItsRequestsAndBodiesWithIt)
+{
+    const auto kept = answer_of(start_send(client, client.fetch(request("GET", "/bytes"), scope, "main")).get());
+    const auto unread = answer_of(start_send(client, client.fetch(request("GET", "/bytes"), scope, "tv")).get());
+    const auto unsent = client.fetch(request("GET", "/echo"), scope, "tv");
+    client.drop_owner("tv");
+    EXPECT_THROW(client.read_body(unread.body), HttpError);
+    EXPECT_THROW(client.cancel(unsent), HttpError);
+    EXPECT_EQ(client.read_body(kept.body).size(), 256u);
 }
 
 TEST(FetchRequestReader, RefusesBadClientConfigs)
