@@ -130,6 +130,8 @@ def main():
                     try:
                         ticket = back_office(f"keno4min/tickets/{identifier}", token, base=base)
                     except Exception:
+                        ticket = None
+                    if not ticket:
                         continue  # not made
                     listed_at = time.monotonic()
                     try:
