@@ -64,7 +64,7 @@ export const pay_all_action = (period: Period) =>
 		onSuccess: (data, _none, context, { client }) => {
 			const figures = paid_figures(data, context?.marked ?? { ticketsPaid: 0, totalPaid: 0 });
 			toast.success(`Cupones pagados: ${figures.ticketsPaid} por un total de ${format_cop(figures.totalPaid)} COP`);
-			if (!figures.complete) read_entries_again(client, period);
+			if (!figures.complete) void read_entries_again(client, period);
 		},
 		onError: (error, _none, context, { client }) => {
 			if (context) restore_entries(client, period, context.saved);

@@ -39,10 +39,17 @@ export function take_in(client: QueryClient, period: Period, amount: number): vo
 	);
 }
 
-/** Reads the list and the figures again from the back office, at once where they are shown. */
-export function read_entries_again(client: QueryClient, period: Period): void {
-	void client.invalidateQueries({ queryKey: query_keys.tickets(period.start, period.end), exact: true });
-	void client.invalidateQueries({ queryKey: query_keys.profit(period.start, period.end), exact: true });
+const entry_keys = (period: Period) => [
+	query_keys.tickets(period.start, period.end),
+	query_keys.profit(period.start, period.end)
+];
+
+/**
+ * Reads the list and the figures again from the back office, at once where they are shown;
+ * settles once the reads have ended, retries included, whether or not they succeeded.
+ */
+export async function read_entries_again(client: QueryClient, period: Period): Promise<void> {
+	await Promise.all(entry_keys(period).map((key) => client.invalidateQueries({ queryKey: key, exact: true })));
 }
 
 /** The clients whose list and figures are being read until a read succeeds. */
@@ -59,7 +66,7 @@ const READ_AGAIN_PAUSE_MS = 1000;
 export function read_again_if_unknown(error: unknown, client: QueryClient, period: Period): void {
 	if (!outcome_unknown(error)) return;
 	if (reading_until_known.has(client)) {
-		read_entries_again(client, period);
+		void read_entries_again(client, period);
 		return;
 	}
 	reading_until_known.add(client);
@@ -67,12 +74,12 @@ export function read_again_if_unknown(error: unknown, client: QueryClient, perio
 }
 
 async function read_until_known(client: QueryClient, period: Period): Promise<void> {
-	const keys = [query_keys.tickets(period.start, period.end), query_keys.profit(period.start, period.end)];
+	const keys = entry_keys(period);
 	const shown = () =>
 		keys.some((key) => (client.getQueryCache().find({ queryKey: key, exact: true })?.getObserversCount() ?? 0) > 0);
 	const failed = () => keys.some((key) => client.getQueryState(key)?.error);
 	for (;;) {
-		await Promise.all(keys.map((key) => client.invalidateQueries({ queryKey: key, exact: true })));
+		await read_entries_again(client, period);
 		if (!shown() || !failed()) return;
 		await new Promise((pause) => setTimeout(pause, READ_AGAIN_PAUSE_MS));
 	}
