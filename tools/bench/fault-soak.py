@@ -38,7 +38,7 @@ sys.path.insert(0, str(REPO / "tests" / "e2e"))
 from back_office_client import back_office, whole_shift  # noqa: E402
 from fault_proxy import FaultProxy  # noqa: E402
 from network_faults import RECORD, RECORDS, in_own_network_namespace  # noqa: E402
-from terminal import DRAWN_ROWS, TABLE_FRAME, TerminalTest  # noqa: E402
+from terminal import DRAWN_ROWS, ROW_COUNT, SCROLL_TO_END, TABLE_FRAME, TerminalTest  # noqa: E402
 from till_harness import ENTER, SIMULATOR_PORT, free_port, quietly, start_simulator, stop_process, wait_for  # noqa: E402
 
 _spec = importlib.util.spec_from_file_location("main_road", Path(__file__).with_name("main-road-benchmark.py"))
@@ -145,6 +145,12 @@ def main():
         driver.execute("document.querySelector('button[aria-label=Update]').click()")
         time.sleep(5)
         held = whole_shift(USER, PASSWORD, base=base)
+        # The table loads its further pages as it is scrolled: every page, before the rows are read.
+        try:
+            wait_for(lambda: driver.execute(SCROLL_TO_END) is not None and driver.execute(ROW_COUNT) >= len(held),
+                     timeout=120, interval=0.5, what="every page of the list")
+        except TimeoutError:
+            print(f"the list holds {driver.execute(ROW_COUNT)} rows", flush=True)
         listed = {cells[COUPON].replace(" ", "") for cells in TerminalTest.every_row(None, driver)}
         report(attempts, made_after_failure, held, listed)
     finally:
