@@ -1,5 +1,6 @@
 # cmake -P script: writes the C++ source that carries config/ into the executable.
-# Inputs: OUTPUT, APP_CONFIG, CAPABILITIES, MANIFEST_DIR, ICON_RGBA, ASSET_TABLE_HEADER.
+# Inputs: OUTPUT, APP_CONFIG, CAPABILITIES, MANIFEST_DIR, ICON_RGBA, ASSET_TABLE_HEADER,
+# DEVELOPER_TOOLS (a CMake boolean).
 function(raw_string_of file out_var)
   file(READ ${file} content)
   string(FIND "${content}" ")till_json\"" clash)
@@ -18,6 +19,12 @@ foreach(manifest IN LISTS manifests)
   raw_string_of(${manifest} text)
   string(APPEND manifest_items "    ${text},\n")
 endforeach()
+
+if(DEVELOPER_TOOLS)
+  set(developer_tools true)
+else()
+  set(developer_tools false)
+endif()
 
 file(READ ${ICON_RGBA} icon_hex HEX)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," icon_bytes "${icon_hex}")
@@ -42,6 +49,7 @@ const PackagedData& packaged_data()
         manifests,
         icon_rgba,
         framework::assets::embedded_asset_table(),
+        ${developer_tools},
     };
     return data;
 }

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets of tests/fuzz with clang into build/fuzz (or
 # $TILL_FUZZ_BUILD_DIR) and runs each for SECONDS (default 60) on its seed corpus.
 # New inputs are kept in the build folder, crashing ones beside them; the seeds in
-# the repository stay as they are. Exits non-zero when any target found a fault.
+# the repository stay as they are; a target with a dictionary in tests/fuzz/dictionaries
+# gets it. Exits non-zero when any target found a fault.
 #
 #   tools/fuzz.sh [SECONDS [TARGET...]]     TILL_FUZZ_JOBS: targets run at once (1)
 set -eu
@@ -21,7 +22,10 @@ fuzz_one() {
   name=$1
   work="$build/runs/$name"
   mkdir -p "$work/corpus" "$work/crashes"
-  if "$build/tests/fuzz/$name" -max_total_time="$seconds" -timeout=10 -max_len=4096 -print_final_stats=1 \
+  dictionary="$top/tests/fuzz/dictionaries/$name.dict"
+  set --
+  [ ! -f "$dictionary" ] || set -- -dict="$dictionary"
+  if "$build/tests/fuzz/$name" "$@" -max_total_time="$seconds" -timeout=10 -max_len=4096 -print_final_stats=1 \
        -artifact_prefix="$work/crashes/" "$work/corpus" "$top/tests/fuzz/corpus/$name" >"$work/log" 2>&1; then
     verdict="no fault"
   else

@@ -20,6 +20,7 @@ framework::AppContext build_app_context(const PackagedData& data)
     context.icon = {.width = icon_side, .height = icon_side, .rgba = {data.icon_rgba.begin(), data.icon_rgba.end()}};
 
     context.assets = &data.assets;
+    context.developer_tools = data.developer_tools;
     for (auto hash : data.assets.script_hashes())
         context.config.security.script_hashes.emplace_back(hash);
 

@@ -13,6 +13,7 @@
 #include "commands/time/time_offset.hpp"
 #include "framework/blocking_answer.hpp"
 #include "framework/task_runtime.hpp"
+#include "framework/work_in_hand.hpp"
 #include "keno/records.hpp"
 
 namespace till::app {
@@ -78,6 +79,15 @@ void answer_from_pool(std::shared_ptr<CommandRequest> request, std::function<jso
         [name = request->name](std::exception_ptr error) { return task_failure(name, error); });
 }
 
+// A ticket's print counts as work in hand from its call's arrival to its answer, so
+// an update waits for it before it ends the till.
+using PrintHold = std::shared_ptr<const framework::WorkInHand::Hold>;
+
+bool is_print_job(Command command)
+{
+    return command == Command::print_pdf || command == Command::generate_keno4min_pdf;
+}
+
 template <class T> bool take(framework::Argument<T>& argument, CommandRequest& request)
 {
     if (!argument.value)
@@ -87,7 +97,7 @@ template <class T> bool take(framework::Argument<T>& argument, CommandRequest& r
 
 // The asynchronous commands read their arguments on a task worker, in order, then
 // run their work on the blocking pool.
-void run_task(std::shared_ptr<CommandRequest> request, Command command)
+void run_task(std::shared_ptr<CommandRequest> request, Command command, const PrintHold& hold)
 {
     const framework::ArgumentReader args(request->args, host_command_texts(request->name));
     switch (command) {
@@ -106,10 +116,11 @@ void run_task(std::shared_ptr<CommandRequest> request, Command command)
         auto buffer = args.bytes("buffer", "a sequence of bytes");
         if (!take(buffer, *request))
             return;
-        answer_from_pool(request, [device = std::move(*device.value), buffer = std::move(*buffer.value)]() mutable {
-            commands::printer::print_pdf(device, std::move(buffer));
-            return json(nullptr);
-        });
+        answer_from_pool(
+            request, [hold, device = std::move(*device.value), buffer = std::move(*buffer.value)]() mutable {
+                commands::printer::print_pdf(device, std::move(buffer));
+                return json(nullptr);
+            });
         break;
     }
     case Command::generate_keno4min_pdf: {
@@ -119,7 +130,7 @@ void run_task(std::shared_ptr<CommandRequest> request, Command command)
         auto settings = args.read<keno::PdfSettings>("settings", keno::read_pdf_settings);
         if (!take(settings, *request))
             return;
-        answer_from_pool(request, [ticket = std::move(*ticket.value), settings = std::move(*settings.value)] {
+        answer_from_pool(request, [hold, ticket = std::move(*ticket.value), settings = std::move(*settings.value)] {
             return bytes_json(commands::pdf::generate_keno4min_pdf(ticket, settings));
         });
         break;
@@ -156,12 +167,15 @@ bool dispatch_command(CommandRequest& request)
     case Command::get_time_offset:
     case Command::printers:
     case Command::print_pdf:
-    case Command::generate_keno4min_pdf:
+    case Command::generate_keno4min_pdf: {
+        PrintHold hold;
+        if (is_print_job(*command))
+            hold = std::make_shared<const framework::WorkInHand::Hold>(framework::WorkInHand::hold());
         framework::TaskRuntime::shared().spawn(
-            [request = std::make_shared<CommandRequest>(std::move(request)), command = *command]() mutable {
-                run_task(std::move(request), command);
-            });
+            [request = std::make_shared<CommandRequest>(std::move(request)), command = *command,
+                hold = std::move(hold)]() mutable { run_task(std::move(request), command, hold); });
         break;
+    }
     }
     return true;
 }

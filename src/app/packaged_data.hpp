@@ -18,6 +18,7 @@ struct PackagedData {
     std::span<const std::string_view> permission_manifests; // permissions/*.json
     std::span<const std::uint8_t> icon_rgba;                // 32 x 32, 8-bit RGBA
     const framework::assets::AssetTable& assets;
+    bool developer_tools; // false in a production build: no inspector can be opened
 };
 
 // Defined by the generated sources of each executable.

@@ -15,8 +15,9 @@ namespace till::app {
 
 void run()
 {
+    auto report = std::make_shared<StartReport>(StartReport::from_environment());
     framework::AppBuilder builder;
-    builder.setup(setup_main_window);
+    builder.setup([report](framework::AppHandle app) { setup_main_window(std::move(app), report); });
     builder.plugin(framework::plugins::process::make_process_plugin());
     builder.plugin(framework::plugins::updater::make_updater_plugin());
     builder.plugin(framework::plugins::store::make_store_plugin());

@@ -83,6 +83,9 @@ struct AppContext {
     WindowIcon icon;
     const assets::AssetTable* assets = nullptr; // static data of the executable
     PermissionTable permissions;
+    // Whether page script may open a web view's inspector; off, nothing turns WebKit's
+    // developer extras on, as in a build without developer tools.
+    bool developer_tools = false;
 };
 
 } // namespace till::framework

@@ -1,5 +1,7 @@
 #include "framework/app_handle.hpp"
 
+#include <cstdio>
+#include <exception>
 #include <source_location>
 
 #include "framework/app_state.hpp"
@@ -34,7 +36,12 @@ void AppHandle::exit(int code) const
 void AppHandle::restart() const
 {
     require_main_thread();
-    state_->backend->launch_again();
+    try {
+        state_->backend->launch_again();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: restart failed: %s\n", state_->context.config.product_name.c_str(), error.what());
+        throw;
+    }
     exit(0);
 }
 
@@ -109,7 +116,7 @@ void AppHandle::toggle_maximize(std::string_view label) const
 void AppHandle::toggle_devtools(std::string_view label) const
 {
     require_main_thread();
-    if (state_->find_window(label))
+    if (state_->context.developer_tools && state_->find_window(label))
         state_->backend->toggle_devtools(label);
 }
 

@@ -14,7 +14,8 @@ namespace till::framework {
 
 struct AppState;
 
-enum class WindowEventKind { close_requested, destroyed, focus_changed, resized, moved, other };
+// `app_page_shown`: the window has begun to show one of the application's own pages.
+enum class WindowEventKind { close_requested, destroyed, focus_changed, resized, moved, app_page_shown, other };
 
 struct WindowEvent {
     WindowEventKind kind = WindowEventKind::other;
@@ -53,7 +54,10 @@ public:
     // Queues an exit with `code`; safe from any thread. The event loop takes it after
     // the current event, closes every window and ends the process with that code.
     void exit(int code) const;
-    // Starts the program again, then exits with code 0.
+    // Starts the program again, then exits with code 0. When the new process cannot be
+    // started, says so on standard error, throws std::runtime_error naming what failed
+    // and leaves this one running: a till that ends without a successor leaves the
+    // shop without one.
     void restart() const;
 
     bool has_window(std::string_view label) const;

@@ -127,6 +127,8 @@ void AppState::page_committed(std::string_view label, std::string_view address)
     ++window->page;
     window->app_page = is_local_page(address);
     forget_page(*this, label);
+    if (window->app_page)
+        window_event(label, WindowEventKind::app_page_shown);
 }
 
 void AppState::window_destroyed(const std::string& label)

@@ -26,7 +26,9 @@ public:
     // when the platform cannot start.
     virtual void run(std::function<void()> ready) = 0;
     virtual void quit() = 0;
-    // Starts a new process of this program, detached from this one.
+    // Starts a new process of this program from the path it was started from (so the
+    // file an update put there), detached from this one. Throws std::runtime_error
+    // naming what failed.
     virtual void launch_again() = 0;
 
     // A window showing config.url, under a label no other window has.

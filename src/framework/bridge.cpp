@@ -1,5 +1,7 @@
 #include "framework/bridge.hpp"
 
+#include <string>
+
 #include "framework/command_request.hpp"
 #include "framework/json_text.hpp"
 #include "framework/plugin.hpp"
@@ -13,7 +15,13 @@ bool is_local_page(std::string_view page_address)
 
 void route_call(AppHandle app, BridgeCall call, Reply reply)
 {
-    nlohmann::json message = read_json_text(call.text);
+    nlohmann::json message;
+    try {
+        message = read_json_text(call.text);
+    } catch (const JsonTooDeep&) {
+        reply.reject("a call may nest arrays and objects at most " + std::to_string(max_json_depth) + " deep");
+        return;
+    }
     if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
         reply.reject("a call needs a command name");
         return;

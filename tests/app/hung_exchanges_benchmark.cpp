@@ -7,7 +7,10 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <glib.h>
 #include <nlohmann/json.hpp>
@@ -67,23 +70,16 @@ const json& ticket_args()
 }
 
 // The HTTP plugin as the till runs it, with `hung_count` of its exchanges sent to a
-// peer that takes each request and never answers.
+// peer that takes each request and never answers. The plugin ends each after its
+// stall bound; keep_hanging sends a new one for each that ended, as a page that
+// tries again would.
 class HungExchanges {
 public:
     HungExchanges()
     {
-        const till::framework::UrlScope scope{.allow = {json{{"url", "http://localhost:*"}}}, .deny = {}};
-        for (int at = 0; at < hung_count; ++at) {
-            const auto rid = plugin_call("fetch",
-                {{"clientConfig",
-                    {{"method", "GET"}, {"url", silent_.url("/keno4min/tickets")}, {"headers", json::array()},
-                        {"data", nullptr}}}},
-                scope);
-            sends_.push_back(std::make_shared<std::optional<Answer>>());
-            http_->handle(till::framework::PluginCall{"fetch_send",
-                {"plugin:http|fetch_send", {{"rid", rid.value}}, "main", recorder(sends_.back())}, &scope});
-        }
+        keep_hanging();
         while (silent_.accepted() < hung_count) {
+            g_main_context_iteration(nullptr, FALSE);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
@@ -91,20 +87,33 @@ public:
     HungExchanges& operator=(const HungExchanges&) = delete;
     ~HungExchanges() { http_->page_gone("main"); }
 
-    bool all_hanging() const
+    void keep_hanging()
     {
-        return std::ranges::none_of(sends_, [](const auto& answer) { return answer->has_value(); });
+        std::erase_if(sends_, [](const auto& answer) { return answer->has_value(); });
+        while (sends_.size() < hung_count) {
+            const auto rid = plugin_call("fetch",
+                {{"clientConfig",
+                    {{"method", "GET"}, {"url", silent_.url("/keno4min/tickets")}, {"headers", json::array()},
+                        {"data", nullptr}}}});
+            if (!rid.ok) {
+                throw std::runtime_error("fetch failed: " + rid.value.dump());
+            }
+            sends_.push_back(std::make_shared<std::optional<Answer>>());
+            http_->handle(till::framework::PluginCall{"fetch_send",
+                {"plugin:http|fetch_send", {{"rid", rid.value}}, "main", recorder(sends_.back())}, &scope_});
+        }
     }
 
 private:
-    Answer plugin_call(const std::string& command, json args, const till::framework::UrlScope& scope)
+    Answer plugin_call(const std::string& command, json args)
     {
         auto answer = std::make_shared<std::optional<Answer>>();
         http_->handle(till::framework::PluginCall{
-            command, {"plugin:http|" + command, std::move(args), "main", recorder(answer)}, &scope});
+            command, {"plugin:http|" + command, std::move(args), "main", recorder(answer)}, &scope_});
         return wait_for(answer);
     }
 
+    const till::framework::UrlScope scope_{.allow = {json{{"url", "http://localhost:*"}}}, .deny = {}};
     FaultServer silent_{FaultServer::Fault::silent};
     std::unique_ptr<till::framework::Plugin> http_ = till::framework::plugins::http::make_http_plugin();
     std::vector<std::shared_ptr<std::optional<Answer>>> sends_;
@@ -143,9 +152,11 @@ void generate_keno4min_pdf(benchmark::State& state)
             state.SkipWithError("the ticket was not laid out");
             break;
         }
-    }
-    if (hung && !hung->all_hanging()) {
-        state.SkipWithError("an exchange ended while it should hang");
+        if (hung) {
+            state.PauseTiming();
+            hung->keep_hanging();
+            state.ResumeTiming();
+        }
     }
 }
 BENCHMARK(generate_keno4min_pdf)
@@ -171,23 +182,26 @@ void print_pdf(benchmark::State& state)
         // The printer takes jobs more slowly than they come: each goes to an idle queue.
         state.PauseTiming();
         Scheduler::wait_until_idle();
+        if (hung) {
+            hung->keep_hanging();
+        }
         state.ResumeTiming();
-    }
-    if (hung && !hung->all_hanging()) {
-        state.SkipWithError("an exchange ended while it should hang");
     }
 }
 BENCHMARK(print_pdf)->ArgName("hung")->Arg(0)->Arg(hung_count)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints each command's time with exchanges hung as a ratio to its time without.
+// Prints each command's median time with exchanges hung as a ratio to its median
+// time without: the repetitions of both run interleaved, so that a change of the
+// machine's load meets both alike. print_pdf's real time is mostly the scheduler's
+// own; its CPU time is the host's part.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times_[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
             }
         }
     }
@@ -199,21 +213,33 @@ public:
             const auto quiet = times_.find(std::string(command) + "/hung:0/real_time");
             const auto busy = times_.find(std::string(command) + "/hung:" + std::to_string(hung_count) + "/real_time");
             if (quiet != times_.end() && busy != times_.end()) {
-                std::cout << command << " with " << hung_count << " exchanges hung: " << busy->second / quiet->second
-                          << " x its time with none\n";
+                std::cout << command << " with " << hung_count
+                          << " exchanges hung, as a ratio to none (medians): " << busy->second.real / quiet->second.real
+                          << " in real time, " << busy->second.cpu / quiet->second.cpu << " in CPU time\n";
             }
         }
     }
 
 private:
-    std::map<std::string, double> times_;
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+    std::map<std::string, Times> times_;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=8";
+    std::string interleaved = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    // Defaults first: options given on the command line come after and win.
+    args.insert(args.begin() + 1, {repetitions.data(), interleaved.data(), aggregates.data()});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -8,7 +8,7 @@ import time
 
 from fault_proxy import FaultProxy
 from terminal import TerminalTest
-from till_harness import (OUTPUT, SIMULATOR_PORT, Display, SntpServer, free_port, quietly, start_simulator,
+from till_harness import (OUTPUT, SIMULATOR_PORT, SntpServer, free_port, quietly, start_simulator,
                           stop_process, wait_for)
 
 # The HTTP plugin's deadlines: no connection within 10 s, no byte for 15 s, no whole answer within
@@ -99,7 +99,7 @@ class FaultyNetworkTest(TerminalTest):
         cls.simulator_url = f"http://127.0.0.1:{upstream}/v1"
         cls.sntp = SntpServer()
         cls.addClassCleanup(cls.sntp.stop)
-        cls.display = Display()
+        cls.display = cls.DISPLAY()
         cls.addClassCleanup(cls.display.stop)
 
     def setUp(self):

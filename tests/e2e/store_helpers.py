@@ -62,7 +62,11 @@ class SecretService:
     """A D-Bus session bus with a GNOME keyring daemon whose login collection is made
     and unlocked at start, as a desktop login does; all in a folder of its own."""
 
-    def __init__(self):
+    LOGIN = "/org/freedesktop/secrets/collection/login"
+
+    def __init__(self, display=None):
+        """With a display, prompts the keyring opens (its password asks) appear on it,
+        as they would over a till on a desktop."""
         self.root = tempfile.mkdtemp(prefix="till-keyring-")
         for folder in ("home", "data", "config", "cache", "runtime"):
             os.makedirs(os.path.join(self.root, folder), mode=0o700)
@@ -74,6 +78,9 @@ class SecretService:
             "XDG_CACHE_HOME": os.path.join(self.root, "cache"),
             "XDG_RUNTIME_DIR": os.path.join(self.root, "runtime"),
         }
+        if display is not None:
+            self.env["DISPLAY"] = display.name
+        self.prompt_watch = None
         read_fd, write_fd = os.pipe()
         self.bus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", f"--address=unix:path={self.root}/bus",
@@ -110,6 +117,29 @@ class SecretService:
             "--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
             "org.freedesktop.Secret.Service.ReadAlias", "string:default")
 
+    def lock(self):
+        """Locks the login collection, as a session with automatic log-in leaves it."""
+        self._dbus("--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
+                   "org.freedesktop.Secret.Service.Lock", f"array:objpath:{self.LOGIN}")
+        wait_for(lambda: "boolean true" in self._dbus(
+            "--dest=org.freedesktop.secrets", self.LOGIN, "org.freedesktop.DBus.Properties.Get",
+            "string:org.freedesktop.Secret.Collection", "string:Locked"), what="the login collection locked")
+
+    def watch_prompts(self):
+        """From now on notes every call on the bus that shows a keyring prompt."""
+        self.prompt_log = os.path.join(self.root, "prompts.log")
+        with open(self.prompt_log, "w") as log:
+            self.prompt_watch = subprocess.Popen(
+                ["dbus-monitor", "--address", self.address, "interface='org.freedesktop.Secret.Prompt'"],
+                env=self.env, stdout=log, stderr=subprocess.DEVNULL)
+        # The monitor's own greeting shows it is in place.
+        wait_for(lambda: os.path.getsize(self.prompt_log) > 0, what="the bus monitor")
+
+    def prompts(self):
+        """The prompt calls noted since watch_prompts."""
+        with open(self.prompt_log, encoding="utf-8", errors="replace") as log:
+            return [line for line in log if "interface=org.freedesktop.Secret.Prompt" in line]
+
     def items(self):
         """The keyring's items for the till, as secret-tool lists them."""
         # The secret itself comes too, as bytes that are no text.
@@ -118,7 +148,7 @@ class SecretService:
         return listing.stdout + listing.stderr
 
     def stop(self):
-        for process in (getattr(self, "keyring", None), self.bus):
+        for process in (getattr(self, "prompt_watch", None), getattr(self, "keyring", None), self.bus):
             if process is not None:
                 stop_process(process)
         shutil.rmtree(self.root, ignore_errors=True)

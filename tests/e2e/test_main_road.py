@@ -150,6 +150,32 @@ class MainRoad(TerminalTest):
                  timeout=30, what="the sale and the failed print")
         self.assertEqual(self.slip_lines(driver), [])
 
+        # A stored record the till cannot use (here without its printer switch) fails the print
+        # in sight rather than printing nothing unseen, and the printer page says so, keeps
+        # what the record holds and mends it when saved.
+        rid, settings = self.stored_settings(driver)
+        del settings["printer"]["enabled"]
+        settings["printer"]["device"] = "Caja"
+        driver.invoke("plugin:store|set", {"rid": rid, "key": "settings", "value": settings})
+        driver.command("POST", "/url", {"url": "orvane://localhost/orvane/games/keno/keno4min"})
+        before = {f for f in os.listdir(jobs) if f.endswith(".pdf")}
+        self.sell(driver, ("7", "8"))
+        wait_for(lambda: all(t in (quietly(driver.page_text) or "") for t in ("Ticket creado correctamente",
+                                                                              "Failed to print ticket")),
+                 timeout=30, what="the sale and the print failed in sight")
+        self.assertEqual({f for f in os.listdir(jobs) if f.endswith(".pdf")}, before)
+        driver.command("POST", "/url", {"url": "orvane://localhost/orvane/settings/printer"})
+        wait_for(lambda: "La configuración guardada no es válida" in (quietly(driver.page_text) or ""),
+                 what="the notice of the unusable settings")
+        wait_for(lambda: quietly(lambda: driver.execute("return document.querySelector('select').value")) == "Caja",
+                 timeout=60, what="the stored printer selected")
+        driver.execute("""
+            document.querySelector('input[type=checkbox]').click();
+            [...document.querySelectorAll('button')].find(b => b.innerText.includes('Guardar')).click();""")
+        wait_for(lambda: "Configuración guardada exitosamente" in (quietly(driver.page_text) or ""), what="the mended settings")
+        self.assertEqual(self.stored_settings(driver)[1]["printer"],
+                         {"enabled": True, "device": "Caja", "unit": "mm", "width": 80})
+
 
 class RefusedSale(TerminalTest):
     """A sale the back office refuses shows its message and the terminal's own, and keeps the slip."""

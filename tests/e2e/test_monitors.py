@@ -1,10 +1,9 @@
 """Monitors and full-screen windows of the real executable on a display with two monitors."""
 
-import time
 import unittest
 
 from multi_monitor import Display, Monitor
-from till_harness import TILL, Till, WebDriver, quietly, wait_for
+from till_harness import TILL, Till, WebDriver, quietly, settled, wait_for
 
 
 # The second monitor sits lower than the first, so that a swapped or dropped coordinate shows.
@@ -17,16 +16,6 @@ def record(name, monitor, scale=1):
     """The monitor as the framework describes it to page script: physical pixels, whatever the scale."""
     return {"name": name, "position": {"x": monitor.x, "y": monitor.y},
             "size": {"width": monitor.width, "height": monitor.height}, "scaleFactor": scale}
-
-
-def settled(read, expected, timeout=10.0):
-    """What read() gives once it gives expected, or what it gives when the time is up."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = read()
-        if value == expected or time.monotonic() > deadline:
-            return value
-        time.sleep(0.1)
 
 
 class TwoMonitors(unittest.TestCase):

@@ -1,6 +1,7 @@
 """The store file `store.bin` with the real executable: shared by every window, saved
 by itself shortly after the last change, the token sealed on disk, whole after a
-kill, and a damaged file kept aside instead of stopping the start."""
+kill, a damaged file kept aside instead of stopping the start, and a keyring locked or
+gone costing the token alone, without a prompt."""
 
 import os
 import random
@@ -10,7 +11,7 @@ import time
 import unittest
 
 from store_helpers import IDENTIFIER, DataHome, SecretService, TillRun, no_secret_service, wait_for
-from till_harness import Display
+from till_harness import Display, start_simulator, stop_process
 
 TOKEN = "eyJhbGciOiJIUzI1NiJ9.c2Vzc2lvbi1vZi1jYWphMQ.sig"
 USER = {"userId": "u1", "userName": "caja1", "role": "seller", "isActive": True,
@@ -208,6 +209,102 @@ class AcrossRuns(unittest.TestCase):
         first.stop()
         second = self.start(service.address)
         self.assertEqual(second.get("access_token"), [TOKEN, True])
+
+
+SETTINGS = {"printer": {"enabled": True, "device": "Caja", "unit": "mm", "width": 80},
+            "ticket": {"disableLogo": False, "disableTipsQr": False, "disabledShortVersion": False,
+                       "showInfo": True, "textInfo": "Gracias"}}
+
+
+class KeyringComesAndGoes(unittest.TestCase):
+    """Runs of the till whose keyring is there one day and locked or gone the next: the
+    token sealed under its key is dropped, and the rest of the store stays where it is.
+    The back office refuses the stored operator's requests without a token, which sends
+    the page to the sign-in page, where each run settles."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.simulator = start_simulator()
+        cls.addClassCleanup(stop_process, cls.simulator, timeout=10)
+
+    def setUp(self):
+        self.display = Display()
+        self.addCleanup(self.display.stop)
+        self.data = DataHome()
+        self.addCleanup(self.data.remove)
+        self.service = SecretService(self.display)
+        self.addCleanup(self.service.stop)
+
+    def start(self, bus_address):
+        run = TillRun(self.display, self.data, bus_address)
+        self.addCleanup(run.stop)
+        return run
+
+    def signed_in_day(self, bus_address):
+        run = self.start(bus_address)
+        run.set("settings", SETTINGS)
+        run.set("user", USER)
+        run.set("access_token", TOKEN)
+        wait_for(lambda: "access_token" in (self.data.stored() or {}), timeout=5, what="the save")
+        run.stop()
+
+    def assert_only_the_token_is_gone(self, run):
+        self.assertEqual(run.get("settings"), [SETTINGS, True])
+        self.assertEqual(run.get("user"), [USER, True])
+        self.assertEqual(run.get("access_token"), [None, False])
+        self.assertEqual(self.data.kept_aside(), [])
+
+    def sign_in_again(self, run, token):
+        """Stores a new token; a save that waited on a prompt would not land in time."""
+        before = (self.data.stored() or {}).get("access_token")
+        run.set("access_token", token)
+        sealed = wait_for(lambda: (self.data.stored() or {}).get("access_token") not in (None, before)
+                          and self.data.stored()["access_token"], timeout=10, what="the new token's save")
+        self.assertTrue(sealed.startswith("secretbox:"), sealed)
+        self.assertNotIn(token, self.data.store_text())
+
+    def assert_no_prompt(self, run):
+        self.assertEqual(self.service.prompts(), [])
+        titles = [title for _, title in self.display.windows()]
+        self.assertEqual(len(titles), 1, titles)  # the till's main window alone
+
+    def test_a_locked_keyring_drops_the_token_and_keeps_the_rest(self):
+        self.signed_in_day(self.service.address)
+        self.assertFalse(os.path.exists(self.data.key_file))
+        self.service.lock()
+        self.service.watch_prompts()
+        run = self.start(self.service.address)
+        self.assert_only_the_token_is_gone(run)
+        self.sign_in_again(run, TOKEN + ".2")
+        # The locked keyring takes no key: the new one is in the key file.
+        self.assertTrue(os.path.exists(self.data.key_file))
+        self.assert_no_prompt(run)
+        run.stop()
+        self.assertEqual(self.start(self.service.address).get("access_token"), [TOKEN + ".2", True])
+        self.assertEqual(self.service.prompts(), [])
+
+    def test_a_new_counter_with_a_locked_keyring_signs_in_without_a_prompt(self):
+        self.service.lock()
+        self.service.watch_prompts()
+        run = self.start(self.service.address)
+        run.set("settings", SETTINGS)
+        self.sign_in_again(run, TOKEN)
+        self.assertTrue(os.path.exists(self.data.key_file))
+        self.assert_no_prompt(run)
+        run.stop()
+        second = self.start(self.service.address)
+        self.assertEqual(second.get("access_token"), [TOKEN, True])
+        self.assertEqual(second.get("settings"), [SETTINGS, True])
+
+    def test_a_day_without_the_keyring_drops_the_token_and_keeps_the_rest(self):
+        self.signed_in_day(self.service.address)
+        run = self.start(no_secret_service(self.data))
+        self.assert_only_the_token_is_gone(run)
+        self.sign_in_again(run, TOKEN + ".2")
+        run.stop()
+        # Both keys serve once the keyring is back: the token of the day without it opens.
+        self.assertEqual(self.start(self.service.address).get("access_token"), [TOKEN + ".2", True])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -4,6 +4,7 @@ import http.server
 import json
 import os
 import shutil
+import socket
 import ssl
 import subprocess
 import tempfile
@@ -44,6 +45,30 @@ class Feed(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+
+class SilentScheduler:
+    """A print scheduler on loopback that takes connections and never answers: a
+    print sent to it stays in hand until the scheduler goes."""
+
+    def __init__(self):
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        self.address = "127.0.0.1:%d" % self.listener.getsockname()[1]
+        self.connections = []
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            self.connections.append(connection)
+
+    def stop(self):
+        self.listener.close()
+        for connection in self.connections:
+            connection.close()
 
 
 class SelfUpdate(unittest.TestCase):
@@ -133,6 +158,33 @@ class SelfUpdate(unittest.TestCase):
         driver.execute("setTimeout(() => window.__HOST__.invoke('plugin:updater|download_and_install', {rid: %d}), 0);"
                        "return null" % update["rid"])
         code, _, _ = till.wait(30)
+        self.assertEqual(code, 0)
+        wait_for(lambda: os.path.exists(marker), what="the installer's marker")
+
+    def test_an_update_lets_a_print_in_hand_finish_before_the_till_ends(self):
+        marker = self.publish("0.2.0")
+        scheduler = SilentScheduler()
+        self.addCleanup(scheduler.stop)
+        till = Till(os.path.join(VARIANTS, "orvane-local-feed"), self.display, automation=True,
+                    env={"ORVANE_UPDATER_CA_FILE": self.cert, "CUPS_SERVER": scheduler.address})
+        self.addCleanup(till.stop)
+        wait_for(self.display.windows, what="the main window")
+        driver = WebDriver(till)
+        self.addCleanup(driver.stop)
+        status, update = driver.invoke("plugin:updater|check")
+        self.assertEqual(status, "ok", update)
+        status, text = driver.invoke("plugin:updater|download", {"rid": update["rid"]})
+        self.assertEqual(status, "ok", text)
+        driver.execute("window.__HOST__.invoke('print_pdf', {device: 'Caja', buffer: [37, 80, 68, 70]}).catch(() => {});"
+                       "setTimeout(() => window.__HOST__.invoke('plugin:updater|install', {rid: %d}), 0);"
+                       "return null" % update["rid"])
+        wait_for(lambda: scheduler.connections, what="the print's connection to the scheduler")
+        # Starting a downloaded installer takes a moment; the till waits for the print.
+        time.sleep(5)
+        self.assertIsNone(till.process.poll())
+        self.assertFalse(os.path.exists(marker))
+        scheduler.stop()
+        code, _, _ = till.wait(60)
         self.assertEqual(code, 0)
         wait_for(lambda: os.path.exists(marker), what="the installer's marker")
 

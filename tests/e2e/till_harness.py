@@ -61,6 +61,16 @@ def wait_for(predicate, timeout=60.0, interval=0.1, what="condition"):
     raise TimeoutError(f"timed out waiting for {what}")
 
 
+def settled(read, expected, timeout=10.0):
+    """What read() gives once it gives expected, or what it gives when the time is up."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = read()
+        if value == expected or time.monotonic() > deadline:
+            return value
+        time.sleep(0.1)
+
+
 def stop_process(process, timeout=5):
     """Asks a child process to end, kills it if it has not within `timeout` seconds, and reaps it."""
     if process.poll() is None:
@@ -183,9 +193,11 @@ class Till:
 class WebDriver:
     """A W3C WebDriver session on WebKitWebDriver, attached to a running till."""
 
-    def __init__(self, target):
-        """`target` is a Till started with automation, or the inspector port of any program."""
+    def __init__(self, target, timeout=60):
+        """`target` is a Till started with automation, or the inspector port of any program;
+        `timeout` bounds each request, in seconds."""
         inspector_port = target if isinstance(target, int) else target.inspector_port
+        self.timeout = timeout
         self.port = free_port()
         self.driver = subprocess.Popen(
             ["WebKitWebDriver", f"--port={self.port}", f"--target=127.0.0.1:{inspector_port}"],
@@ -211,7 +223,7 @@ class WebDriver:
         request = urllib.request.Request(self.base + path, data=data, method=method,
                                          headers={"Content-Type": "application/json"})
         try:
-            with urllib.request.urlopen(request, timeout=60) as answer:
+            with urllib.request.urlopen(request, timeout=self.timeout) as answer:
                 return json.loads(answer.read() or b"{}").get("value", {})
         except urllib.error.HTTPError as error:
             payload = json.loads(error.read() or b"{}").get("value", {})
@@ -319,6 +331,7 @@ class SimulatorTest(unittest.TestCase):
     out of reach would hold the till's windows on every ask."""
 
     SIMULATOR_FLAGS = ()
+    DISPLAY = Display
 
     # Each peer is stopped by a class cleanup, which unittest runs even when a later step of
     # setUpClass fails: a simulator left behind would hold the port of every class after it.
@@ -329,7 +342,7 @@ class SimulatorTest(unittest.TestCase):
         cls.addClassCleanup(stop_process, cls.simulator, timeout=10)
         cls.sntp = SntpServer()
         cls.addClassCleanup(cls.sntp.stop)
-        cls.display = Display()
+        cls.display = cls.DISPLAY()
         cls.addClassCleanup(cls.display.stop)
 
     def start(self):

@@ -74,6 +74,17 @@ TEST_F(Windows, AHandlerMayCloseOtherWindowsWhileItHearsOfAClose)
     EXPECT_TRUE(handle().window_labels().empty());
 }
 
+// What the launcher's start report waits for: a page of the application's own, not any document.
+TEST_F(Windows, HandlersHearWhenTheWindowBeginsToShowAnApplicationPage)
+{
+    record("main");
+    backend->show_page("main", "https://example.org/");
+    backend->show_page("main", "about:blank");
+    EXPECT_TRUE(heard.empty());
+    backend->show_page("main", "orvane://localhost/login");
+    EXPECT_EQ(heard, (std::vector{WindowEventKind::app_page_shown}));
+}
+
 TEST_F(Windows, CreationRefusesAnEmptyOrTakenLabelAndForgetsAWindowThePlatformRefused)
 {
     WindowConfig config;
@@ -111,6 +122,18 @@ TEST_F(Windows, ExitAndRestartGoThroughTheMainLoop)
     EXPECT_EQ(backend->quits, 0) << "the exit is taken after the current event";
     while (g_main_context_iteration(nullptr, FALSE)) { }
     EXPECT_EQ(backend->quits, 2);
+}
+
+TEST_F(Windows, ARestartWhoseNewProcessCannotStartLeavesThisOneRunning)
+{
+    backend->launch_fails = true;
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(handle().restart(), std::runtime_error);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    while (g_main_context_iteration(nullptr, FALSE)) { }
+    EXPECT_EQ(backend->quits, 0);
+    EXPECT_NE(said.find("restart failed: the program /opt/till/orvane could not be started"), std::string::npos)
+        << said;
 }
 
 class Events : public Windows {

@@ -81,6 +81,8 @@ TEST_F(RouteCall, RefusesWhatItCannotRouteWithTheTextThatSaysWhy)
              {R"({"cmd": "greet"})", "main", "orvane://localhostx/",
                  "Command greet not allowed for pages outside the application"},
              {R"({"cmd": "farewell"})", "main", app_page, "command farewell not found"},
+             {R"({"cmd": "greet", "args": {"name": )" + std::string(100000, '[') + std::string(100000, ']') + "}}",
+                 "main", app_page, "a call may nest arrays and objects at most 512 deep"},
          }) {
         const auto answer = route(text, window, page);
         EXPECT_FALSE(answer.ok) << text << " from " << window << " at " << page;

@@ -15,6 +15,7 @@ protected:
         context.config.product_name = "Till";
         context.config.version = SemanticVersion::parse("1.2.3");
         context.package.name = "till-host";
+        context.developer_tools = true;
         build();
         open("main");
         backend->screens = {MonitorInfo{.name = "DUMMY0", .width = 1920, .height = 1080, .scale_factor = 1},
@@ -134,6 +135,24 @@ TEST_F(CorePlugins, WebviewCreatesAWindowOnlyFromOptionsItCanTake)
         });
     EXPECT_TRUE(call_plugin("webview", "internal_toggle_devtools", {{"label", "tv-1"}}).ok);
     EXPECT_EQ(backend->windows["tv-1"].devtools_opened, 1);
+}
+
+// A shop's build answers as a build without developer tools does, and opens nothing.
+class WithoutDeveloperTools : public FakeApp {
+protected:
+    void SetUp() override
+    {
+        build();
+        open("main");
+    }
+};
+
+TEST_F(WithoutDeveloperTools, TheInspectorIsNotOpened)
+{
+    const auto answer = call_plugin("webview", "internal_toggle_devtools", {{"label", "main"}});
+    EXPECT_TRUE(answer.ok);
+    EXPECT_EQ(answer.value, nullptr);
+    EXPECT_EQ(backend->windows["main"].devtools_opened, 0);
 }
 
 TEST_F(CorePlugins, EventListensEmitsAndRefusesCallsWithoutTheirArguments)

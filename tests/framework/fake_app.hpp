@@ -35,7 +35,12 @@ public:
 
     void run(std::function<void()> ready) override { ready(); }
     void quit() override { ++quits; }
-    void launch_again() override { ++launches; }
+    void launch_again() override
+    {
+        if (launch_fails)
+            throw std::runtime_error("the program /opt/till/orvane could not be started: No such file or directory");
+        ++launches;
+    }
 
     void create_window(const WindowConfig& config) override
     {
@@ -80,6 +85,7 @@ public:
     std::string refused_label = "refused";
     int quits = 0;
     int launches = 0;
+    bool launch_fails = false;
 
 private:
     AppState& app_;

@@ -10,6 +10,19 @@ namespace {
 
 using nlohmann::json;
 
+std::string nested_arrays(std::size_t depth, const std::string& inside)
+{
+    return std::string(depth, '[') + inside + std::string(depth, ']');
+}
+
+std::string nested_objects(std::size_t depth, const std::string& inside)
+{
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += R"({"a":)";
+    return text + inside + std::string(depth, '}');
+}
+
 // The bridge's reader must give every text exactly the value nlohmann gives it: the
 // commands' refusal texts depend on the kinds of the values they are handed.
 TEST(ReadJsonText, GivesEveryTextTheValueAndKindNlohmannGivesIt)
@@ -82,13 +95,29 @@ TEST(ReadJsonText, ReadsALongArrayOfBytesAndDeepNesting)
     for (int i = 0; i < 102400; ++i)
         bytes += (i ? "," : "") + std::to_string(i % 256);
     bytes += "]}}";
-    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
-    for (const auto& text : {bytes, deep}) {
+    for (const auto& text : {bytes, nested_arrays(max_json_depth, "1"), nested_objects(max_json_depth, "1"),
+             nested_arrays(max_json_depth, ""), nested_arrays(max_json_depth, "18446744073709551616")}) {
         const json read = read_json_text(text);
         ASSERT_FALSE(read.is_discarded());
         EXPECT_EQ(read, json::parse(text));
     }
     EXPECT_EQ(read_json_text(bytes)["args"]["buffer"].size(), 102400U);
+}
+
+// Past the bound nothing is built, whichever of the two parsers reads the text (an
+// integer beyond 64 bits sends it to nlohmann's).
+TEST(ReadJsonText, RefusesTextsNestedDeeperThanTheBound)
+{
+    const std::size_t over = max_json_depth + 1;
+    for (const auto& text :
+        {nested_arrays(over, "1"), nested_arrays(over, ""), nested_objects(over, "1"), nested_objects(over, "{}"),
+            nested_arrays(over, "18446744073709551616"), nested_objects(over, "18446744073709551616"),
+            nested_arrays(over, "x"), R"({"cmd":"greet","args":)" + nested_objects(100000, "1") + "}",
+            R"({"cmd":"save_file_tmp","args":{"buffer":)" + nested_arrays(200000, "") + "}}",
+            "[18446744073709551616," + nested_arrays(200000, "") + "]"}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        EXPECT_THROW(read_json_text(text), JsonTooDeep);
+    }
 }
 
 TEST(FreeJson, LeavesEveryKindOfValueNull)
@@ -97,6 +126,19 @@ TEST(FreeJson, LeavesEveryKindOfValueNull)
              "[]", "{}", R"("text")", "7", "null"}) {
         SCOPED_TRACE(text);
         json value = json::parse(text);
+        free_json(value);
+        EXPECT_TRUE(value.is_null());
+    }
+}
+
+// Values built by hand may be deeper than any text the reader takes.
+TEST(FreeJson, FreesNestingOfAnyDepthWithoutRecursing)
+{
+    for (const bool objects : {false, true}) {
+        json value = 1;
+        for (int level = 0; level < 200000; ++level)
+            value
+                = objects ? json{{"a", std::move(value)}, {"b", json::array({1, 2})}} : json::array({std::move(value)});
         free_json(value);
         EXPECT_TRUE(value.is_null());
     }

@@ -1,13 +1,18 @@
 // Draws the window icon, a 32 x 32 RGBA casino token: a dark navy disc with a ring
 // of faint lighter marks and a gold centre holding a navy 7; transparent corners.
-// Writes the raw pixels, rows from the top, R G B A each.
+// Writes the raw pixels, rows from the top, R G B A each; or, for the desktop's
+// menus, a PNG file of the same drawing at another size.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
+#include <string_view>
 #include <vector>
+
+#include <png.h>
 
 namespace {
 
@@ -15,7 +20,7 @@ struct Colour {
     double r, g, b, a;
 };
 
-constexpr int side = 32;
+constexpr int side = 32;   // the drawing's own units
 constexpr int samples = 4; // per axis, for smooth edges
 constexpr Colour navy{0.09, 0.13, 0.27, 1};
 constexpr Colour mark{0.36, 0.42, 0.58, 1};
@@ -50,22 +55,42 @@ Colour colour_at(double x, double y)
     return navy;
 }
 
+bool write_png(const char* file, const std::vector<std::uint8_t>& pixels, int size)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(size);
+    image.height = static_cast<png_uint_32>(size);
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, file, 0, pixels.data(), 0, nullptr) != 0;
+}
+
+bool write_raw(const char* file, const std::vector<std::uint8_t>& pixels)
+{
+    std::FILE* out = std::fopen(file, "wb");
+    const bool written = out && std::fwrite(pixels.data(), 1, pixels.size(), out) == pixels.size();
+    return (out && std::fclose(out) == 0) && written;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: till_token_icon OUTPUT.rgba\n", stderr);
+    const int size = argc == 3 ? std::atoi(argv[2]) : side;
+    if ((argc != 2 && argc != 3) || size < 16 || size > 1024) {
+        std::fputs("usage: till_token_icon OUTPUT.rgba|OUTPUT.png [SIDE, 16 to 1024]\n", stderr);
         return 2;
     }
+    const double unit = static_cast<double>(side) / size;
     std::vector<std::uint8_t> pixels;
-    pixels.reserve(side * side * 4);
-    for (int row = 0; row < side; ++row) {
-        for (int column = 0; column < side; ++column) {
+    pixels.reserve(static_cast<std::size_t>(size) * size * 4);
+    for (int row = 0; row < size; ++row) {
+        for (int column = 0; column < size; ++column) {
             double r = 0, g = 0, b = 0, a = 0;
             for (int sy = 0; sy < samples; ++sy)
                 for (int sx = 0; sx < samples; ++sx) {
-                    const Colour c = colour_at(column + (sx + 0.5) / samples, row + (sy + 0.5) / samples);
+                    const Colour c
+                        = colour_at((column + (sx + 0.5) / samples) * unit, (row + (sy + 0.5) / samples) * unit);
                     r += c.r * c.a;
                     g += c.g * c.a;
                     b += c.b * c.a;
@@ -79,8 +104,9 @@ int main(int argc, char** argv)
             pixels.push_back(channel(a / (samples * samples)));
         }
     }
-    std::FILE* out = std::fopen(argv[1], "wb");
-    if (!out || std::fwrite(pixels.data(), 1, pixels.size(), out) != pixels.size() || std::fclose(out) != 0) {
+    const std::string_view output(argv[1]);
+    const bool png = output.size() > 4 && output.substr(output.size() - 4) == ".png";
+    if (!(png ? write_png(argv[1], pixels, size) : write_raw(argv[1], pixels))) {
         std::perror(argv[1]);
         return 1;
     }

@@ -1,6 +1,8 @@
 #include <array>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "framework/gtk/gtk_backend.hpp"
@@ -22,11 +24,27 @@ WindowEntry* GtkBackend::find_window(std::string_view label) const
     return it == windows.end() ? nullptr : it->second.get();
 }
 
+namespace {
+
+// The path this program was started from. Read at start: once an update has replaced
+// the file, the kernel names the running image "<path> (deleted)".
+std::string own_executable()
+{
+    std::array<char, 4096> path{};
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    return length > 0 ? std::string(path.data(), static_cast<std::size_t>(length)) : std::string();
+}
+
+} // namespace
+
 void GtkBackend::run(std::function<void()> ready)
 {
+    executable = own_executable();
     if (!gtk_init_check(nullptr, nullptr))
         throw std::runtime_error("the display cannot be opened");
-    automation = std::getenv("ORVANE_AUTOMATION") != nullptr;
+    // Only the one value the documentation names: "0", "" or "no" must not turn it on.
+    const char* automation_asked = std::getenv("ORVANE_AUTOMATION");
+    automation = automation_asked != nullptr && std::string_view(automation_asked) == "1";
     create_web_context(*this);
 
     loop = g_main_loop_new(nullptr, FALSE);
@@ -42,15 +60,14 @@ void GtkBackend::quit()
 
 void GtkBackend::launch_again()
 {
-    // A new process of the same executable, detached from this one.
-    std::array<char, 4096> self{};
-    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
-    if (length > 0) {
-        gchar* argv[] = {self.data(), nullptr};
-        // The exit follows whether the new process started or not.
-        handles::GlibError error;
-        g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, error.out());
-    }
+    if (executable.empty())
+        throw std::runtime_error("the program's own path could not be read at start");
+    // A new process of the file at that path now, detached from this one. GLib reports
+    // a failed exec of the child here.
+    gchar* argv[] = {executable.data(), nullptr};
+    handles::GlibError error;
+    if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, error.out()))
+        throw std::runtime_error("the program " + executable + " could not be started: " + error.get()->message);
 }
 
 void GtkBackend::destroy_window(std::string_view label)

@@ -46,6 +46,7 @@ public:
     handles::GObjectPtr<WebKitWebContext> web_context;
     std::map<std::string, std::unique_ptr<WindowEntry>, std::less<>> windows;
     GMainLoop* loop = nullptr;
+    std::string executable; // resolved at start; empty when it could not be read
     bool automation = false;
     bool automation_has_main = false; // the driver's first browsing context is `main`
     int next_automation_window = 1;
@@ -57,6 +58,9 @@ void create_web_context(GtkBackend& app);
 void register_asset_scheme(GtkBackend& app, WebKitWebContext* context);
 handles::GObjectPtr<WebKitUserContentManager> create_bridge(GtkBackend& app);
 void enable_automation(GtkBackend& app);
+// Keeps the view on the application's pages: it takes no drops, refuses navigations
+// its page starts to any other address, and offers no context-menu entry that leaves.
+void confine_to_application(WebKitWebView* view);
 // The monitor's area on the desktop in physical pixels; GDK gives it in logical ones.
 GdkRectangle physical_area(GdkMonitor* monitor);
 

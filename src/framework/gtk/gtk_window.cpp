@@ -129,6 +129,7 @@ void open_window(GtkBackend& app, const WindowConfig& requested)
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(),
         "user-content-manager", entry->content.get(), "is-controlled-by-automation", app.automation, nullptr));
     entry->view = view;
+    confine_to_application(view);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
     g_signal_connect_data(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {

@@ -1,6 +1,8 @@
 #include <cmath>
+#include <vector>
 
 #include "framework/gtk/gtk_backend.hpp"
+#include "framework/monitor_names.hpp"
 
 namespace till::framework::gtk {
 
@@ -14,11 +16,48 @@ GdkRectangle physical_area(GdkMonitor* monitor)
 
 namespace {
 
+// A monitor's name lives on its GdkMonitor, which GDK keeps for as long as the monitor
+// is connected and drops when it goes.
+constexpr const char* monitor_name_key = "orvane-monitor-name";
+
+const char* kept_name(GdkMonitor* monitor)
+{
+    return static_cast<const char*>(g_object_get_data(G_OBJECT(monitor), monitor_name_key));
+}
+
+// Names the display's monitors that have no name yet. GDK names a monitor by its model
+// only, which under Wayland two screens of one make share.
+void name_monitors(GdkDisplay* display)
+{
+    std::vector<GdkMonitor*> connected;
+    std::vector<NamedMonitor> monitors;
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+        const char* model = gdk_monitor_get_model(monitor);
+        const char* kept = kept_name(monitor);
+        connected.push_back(monitor);
+        monitors.push_back(
+            {.model = model ? model : "", .kept = kept ? std::optional<std::string>(kept) : std::nullopt});
+    }
+    const auto names = monitor_names(monitors);
+    for (std::size_t i = 0; i < connected.size(); ++i) {
+        if (!monitors[i].kept)
+            g_object_set_data_full(G_OBJECT(connected[i]), monitor_name_key, g_strdup(names[i].c_str()), g_free);
+    }
+}
+
+std::string monitor_name(GdkMonitor* monitor)
+{
+    if (!kept_name(monitor))
+        name_monitors(gdk_monitor_get_display(monitor));
+    const char* name = kept_name(monitor);
+    return name ? name : "";
+}
+
 MonitorInfo describe(GdkMonitor* monitor)
 {
     const GdkRectangle area = physical_area(monitor);
-    const char* model = gdk_monitor_get_model(monitor);
-    return MonitorInfo{.name = model ? model : "",
+    return MonitorInfo{.name = monitor_name(monitor),
         .x = area.x,
         .y = area.y,
         .width = area.width,

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "framework/gtk/gtk_backend.hpp"
+#include "framework/web_view_data_folder.hpp"
 #include "handles/glib_handles.hpp"
 
 namespace till::framework::gtk {
@@ -19,7 +20,8 @@ using MemoryPressureSettings
 
 std::string per_user_folder(const char* base, const std::string& identifier)
 {
-    const handles::GlibString path(g_build_filename(base, identifier.c_str(), "webview", nullptr));
+    const std::string folder(web_view_data_folder);
+    const handles::GlibString path(g_build_filename(base, identifier.c_str(), folder.c_str(), nullptr));
     return path.get();
 }
 

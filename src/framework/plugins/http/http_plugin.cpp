@@ -1,5 +1,7 @@
 #include "framework/plugins/http/http_plugin.hpp"
 
+#include "framework/work_in_hand.hpp"
+
 #include "framework/plugins/http/http_client.hpp"
 #include "framework/plugins/http/http_commands.hpp"
 #include "framework/plugins/http/url_scope.hpp"
@@ -21,9 +23,15 @@ public:
             reply->reject("the command " + call.command + " has no URL scope");
             return;
         }
+        // An update lets an exchange in hand end before the till does: the back office
+        // may be making a sale that the page has yet to show and print.
+        std::shared_ptr<const WorkInHand::Hold> in_hand;
+        if (call.command == "fetch_send") {
+            in_hand = std::make_shared<const WorkInHand::Hold>(WorkInHand::hold());
+        }
         nlohmann::json allow(call.scope->allow), deny(call.scope->deny);
         run_http_command(client_, UrlScope::from_entries(allow, deny), call.command, call.request.args,
-            call.request.window_label, [reply](CommandOutcome outcome) {
+            call.request.window_label, [reply, in_hand](CommandOutcome outcome) {
                 if (auto* value = std::get_if<nlohmann::json>(&outcome)) {
                     reply->resolve(std::move(*value));
                 } else {

@@ -25,8 +25,13 @@ public:
             reply.resolve(nullptr);
             app_->exit(static_cast<int>(*code));
         } else if (call.command == "restart") {
+            try {
+                app_->restart();
+            } catch (const std::exception& error) {
+                reply.reject(error.what());
+                return;
+            }
             reply.resolve(nullptr);
-            app_->restart();
         } else {
             reply.reject("command " + call.command + " not found");
         }

@@ -38,14 +38,14 @@ std::optional<nlohmann::json> read_store_file(const std::filesystem::path& file,
         if (found == values.end()) {
             continue;
         }
-        if (!found->is_string()) {
-            throw damaged(file, "the value of " + std::string(key) + " is not protected");
+        // A secret that no key at hand opens (the keyring locked or gone, the key file
+        // lost) is of no use to anyone: it is left out, and the rest of the store stands.
+        auto opened = found->is_string() ? protector.open(found->get<std::string>()) : std::nullopt;
+        if (opened) {
+            *found = std::move(*opened);
+        } else {
+            values.erase(found);
         }
-        auto opened = protector.open(found->get<std::string>());
-        if (!opened) {
-            throw damaged(file, "the value of " + std::string(key) + " does not open with a key of this user");
-        }
-        *found = std::move(*opened);
     }
     return values;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/plugins/store/store_error.hpp"
+#include "framework/web_view_data_folder.hpp"
 
 namespace till::framework::plugins::store {
 namespace {
@@ -58,6 +59,9 @@ std::filesystem::path store_relative_path(std::string_view path)
     }
     if (normal == store_key_file_name) {
         throw refused(path, "(it is the store's key file)");
+    }
+    if (*normal.begin() == web_view_data_folder) {
+        throw refused(path, "(it is in the web view's own data)");
     }
     return normal;
 }

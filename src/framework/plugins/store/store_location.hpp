@@ -16,7 +16,8 @@ inline constexpr std::string_view store_key_file_name = "store.key";
 
 // Page script's store path, normalised and relative to the data folder. Throws
 // StoreError for a path that could leave the folder (absolute, or with a ".."
-// part), names no file, or names the key file.
+// part), names no file, names the key file, or lies in the web view's own data
+// (web_view_data_folder), which a store file would set aside or overwrite.
 std::filesystem::path store_relative_path(std::string_view path);
 
 } // namespace till::framework::plugins::store

@@ -21,6 +21,7 @@ namespace till::framework::plugins::updater {
 namespace {
 
 constexpr const char* installer_file_name = "installer";
+constexpr const char* system_shell = "/bin/sh";
 
 std::string system_message(int error) { return std::generic_category().message(error); }
 
@@ -116,12 +117,16 @@ public:
         return result;
     }
 
-    int spawn(const std::filesystem::path& program)
+    // The system shell runs the program, as a script when it is not one the system
+    // can execute itself (a script without a "#!" line). Its path goes in as the
+    // shell's $0, never into the command's text.
+    int spawn_through_shell(const std::filesystem::path& program)
     {
+        std::string shell = system_shell, name = "sh", option = "-c", command = "exec \"$0\"";
         std::string path = program.string();
-        std::vector<char*> arguments{path.data(), nullptr};
+        std::vector<char*> arguments{name.data(), option.data(), command.data(), path.data(), nullptr};
         pid_t child = 0;
-        return ::posix_spawn(&child, path.c_str(), &actions_, &attributes_, arguments.data(), environ);
+        return ::posix_spawn(&child, shell.c_str(), &actions_, &attributes_, arguments.data(), environ);
     }
 
 private:
@@ -140,7 +145,7 @@ void launch_installer(std::span<const std::uint8_t> installer, const std::filesy
     SpawnSettings settings;
     if (const int error = settings.detach(); error != 0)
         throw UpdaterError("could not start the installer: " + system_message(error));
-    if (const int error = settings.spawn(file); error != 0)
+    if (const int error = settings.spawn_through_shell(file); error != 0)
         throw UpdaterError("could not start the installer: " + system_message(error));
     // The installer runs from the folder: it stays.
     folder.keep();

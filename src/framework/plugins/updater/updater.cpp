@@ -1,5 +1,6 @@
 #include "framework/plugins/updater/updater.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "framework/plugins/updater/endpoint_template.hpp"
@@ -79,7 +80,7 @@ std::optional<Update> Updater::check_endpoint(const std::string& address) const
         throw UpdaterError(status_failure(what, address, response.status));
 
     auto feed = parse_update_feed({reinterpret_cast<const char*>(response.body.data()), response.body.size()});
-    if (feed.version <= current_version_)
+    if (feed.version <= current_version_ || std::ranges::count(options_.refused_versions, feed.version) > 0)
         return std::nullopt;
     const auto platform = this_platform();
     const auto package = feed.platforms.find(platform);

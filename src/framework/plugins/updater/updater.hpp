@@ -24,6 +24,9 @@ struct UpdaterOptions {
     // Where the installer's private folder is made; empty for the system's
     // temporary directory at the time of the install.
     std::filesystem::path staging_root;
+    // Versions that failed to start here again and again: a feed offering one of
+    // them offers nothing.
+    std::vector<SemanticVersion> refused_versions;
 };
 
 // A newer version offered by the feed for this platform.

@@ -3,16 +3,34 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <sstream>
 
 #include "framework/blocking_answer.hpp"
 #include "framework/core/plugin_args.hpp"
 #include "framework/main_thread.hpp"
 #include "framework/plugins/updater/updater.hpp"
 #include "framework/plugins/updater/updater_error.hpp"
+#include "framework/work_in_hand.hpp"
 
 namespace till::framework::plugins::updater {
 
 namespace {
+
+constexpr std::chrono::seconds work_in_hand_bound{30};
+
+// Space-separated version texts; a text that is no version names none.
+std::vector<SemanticVersion> versions_in(std::string_view list)
+{
+    std::vector<SemanticVersion> versions;
+    std::istringstream words{std::string(list)};
+    for (std::string word; words >> word;) {
+        try {
+            versions.push_back(SemanticVersion::parse(word));
+        } catch (const std::invalid_argument&) {
+        }
+    }
+    return versions;
+}
 
 nlohmann::json describe(int rid, const Update& update)
 {
@@ -73,6 +91,9 @@ public:
         // A test feed's own certificate authority; certificate checks stay on.
         if (const char* ca = std::getenv("ORVANE_UPDATER_CA_FILE"); ca && *ca)
             options.extra_ca_file = ca;
+        // The launcher names the versions that failed to start again and again.
+        if (const char* refused = std::getenv("ORVANE_REFUSED_VERSIONS"))
+            options.refused_versions = versions_in(refused);
         const auto& config = app.context().config;
         updater_ = std::make_shared<Updater>(UpdaterSettings::from_json(section->second), config.product_name,
             config.version.text(), std::move(options));
@@ -115,7 +136,11 @@ public:
                     offers->keep(rid, std::move(package));
                 }
                 if (install) {
-                    updater->install(*offers->package(rid));
+                    const auto package = offers->package(rid);
+                    // The sales' exchanges and print jobs in hand finish first; one that
+                    // hangs does not keep the update out for good.
+                    WorkInHand::wait_until_idle(work_in_hand_bound);
+                    updater->install(*package);
                     // The installer runs on its own; this program makes way for it.
                     app.exit(0);
                 }

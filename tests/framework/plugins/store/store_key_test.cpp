@@ -107,15 +107,26 @@ TEST_F(StoreKeyTest, TokensOfBothKeysOpenWhenTheUserHasBoth)
     EXPECT_EQ(run(std::nullopt, "from_the_keyring.bin"), json(token + ".2"));
 }
 
-TEST_F(StoreKeyTest, ARunWithoutTheKeyringOfTheKeyKeepsTheStoreAsideUntilItAnswersAgain)
+TEST_F(StoreKeyTest, ARunWithoutTheKeyringOfTheKeyDropsOnlyTheTokenAndKeepsTheStoreInPlace)
 {
     run(token);
     keyring_state->answers = false;
     EXPECT_EQ(run(), std::nullopt);
-    const auto aside = kept_aside(data_dir / "store.bin");
-    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(kept_aside(data_dir / "store.bin").empty());
+    // Nothing was written meanwhile: once the keyring answers again the token opens.
     keyring_state->answers = true;
-    EXPECT_EQ(run(std::nullopt, aside[0].filename().string()), json(token)); // nothing was lost
+    EXPECT_EQ(run(), json(token));
+}
+
+TEST_F(StoreKeyTest, ASignInWhileTheKeyringIsLockedLastsIntoTheRunsAfterIt)
+{
+    run(token);
+    // A locked login keyring finds no key and keeps none: the key file serves.
+    keyring_state->answers = false;
+    EXPECT_EQ(run(token + ".2"), std::nullopt);
+    EXPECT_EQ(run(), json(token + ".2"));
+    keyring_state->answers = true;
+    EXPECT_EQ(run(), json(token + ".2"));
 }
 
 } // namespace

@@ -1,9 +1,6 @@
 // The store key in a real Secret Service: a GNOME keyring on a private session bus,
 // started for this program by store_with_secret_service.sh.
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,7 +10,7 @@
 
 #include "framework/plugins/store/secret_keyring.hpp"
 #include "framework/plugins/store/store_registry.hpp"
-#include "store_fixture.hpp"
+#include "secret_service_fixture.hpp"
 
 namespace till::framework::plugins::store {
 namespace {
@@ -22,39 +19,7 @@ using json = nlohmann::json;
 
 const std::string token = "eyJhbGciOiJIUzI1NiJ9.c2Vzc2lvbi1vZi1jYWphMQ.sig";
 
-// What a shell command wrote to its standard output.
-std::string output_of(const std::string& command)
-{
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string text;
-    std::array<char, 4096> chunk{};
-    while (pipe && std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe.get()) != nullptr) {
-        text += chunk.data();
-    }
-    return text;
-}
-
-class SecretServiceTest : public testing::StoreFixture {
-protected:
-    void SetUp() override
-    {
-        const char* bus = std::getenv("TILL_TEST_SESSION_BUS");
-        ASSERT_NE(bus, nullptr) << "run this program through store_with_secret_service.sh";
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", bus, 1);
-    }
-
-    // Every test keeps its key under an application of its own in the one keyring.
-    std::string application() const
-    {
-        return std::string("test.") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    }
-
-    // The items the keyring holds for the test's application, as secret-tool lists them.
-    std::string keyring_items() const
-    {
-        return output_of("secret-tool search --all application " + application() + " 2>&1");
-    }
-};
+using testing::SecretServiceTest;
 
 TEST_F(SecretServiceTest, TheKeyIsKeptInTheKeyringAndInNoFile)
 {

@@ -104,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, StorePaths,
         PathCase{"/etc/passwd", nullptr}, PathCase{"/tmp/store.bin", nullptr}, PathCase{"../store.bin", nullptr},
         PathCase{"caches/../../store.bin", nullptr}, PathCase{"caches/../store.bin", nullptr}, PathCase{"..", nullptr},
         PathCase{"", nullptr}, PathCase{".", nullptr}, PathCase{"caches/", nullptr}, PathCase{"store.key", nullptr},
-        PathCase{"./store.key", nullptr}));
+        PathCase{"./store.key", nullptr}, PathCase{"webview", nullptr}, PathCase{"./webview", nullptr},
+        PathCase{"webview/localstorage/orvane_localhost_0.localstorage", nullptr},
+        PathCase{"webview//./storage/salt", nullptr}, PathCase{"webview2", "webview2"},
+        PathCase{"caches/webview", "caches/webview"}));
 
 using StoreRegistryTest = testing::StoreFixture;
 
@@ -318,10 +321,46 @@ TEST_P(DamagedFile, IsKeptAsideAndTheStoreStartsFromItsDefaults)
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFile,
     ::testing::Values(DamageCase{"cut_short", R"({"user": {"userId": "u1")"}, DamageCase{"empty", ""},
-        DamageCase{"not_an_object", R"([1, 2, 3])"},
-        DamageCase{"token_in_clear", R"({"access_token": "eyJhbGciOiJIUzI1NiJ9"})"},
-        DamageCase{"token_not_text", R"({"access_token": {"a": 1}})"},
-        DamageCase{"token_not_base64", R"({"access_token": "secretbox:!!!"})"}),
+        DamageCase{"not_an_object", R"([1, 2, 3])"}),
+    [](const auto& damage) { return std::string(damage.param.name); });
+
+class UnreadableToken : public testing::StoreFixture, public ::testing::WithParamInterface<DamageCase> { };
+
+// The token is the one value the store cannot do without a key for; losing it costs a
+// sign-in, losing the settings beside it costs every print of the shift.
+TEST_P(UnreadableToken, IsLeftOutAndEveryOtherValueStands)
+{
+    const auto file = data_dir / "store.bin";
+    std::filesystem::create_directories(data_dir);
+    const json settings = {{"printer", {{"enabled", true}, {"device", "Caja"}, {"width", 80}}}};
+    auto contents = json::parse(GetParam().contents);
+    contents["user"] = user;
+    contents["settings"] = settings;
+    write_text(file, contents.dump());
+    {
+        StoreRegistry registry(data_dir, keyring());
+        const auto store = registry.store(registry.load("store.bin", manual_save()));
+        EXPECT_EQ(
+            store->entries(), (std::vector<std::pair<std::string, json>>{{"settings", settings}, {"user", user}}));
+        EXPECT_TRUE(kept_aside(file).empty());
+        EXPECT_EQ(read_text(file), contents.dump()); // reading changes nothing on disk
+
+        store->set("access_token", token);
+        store->save();
+    }
+    StoreRegistry next_run(data_dir, keyring());
+    const auto store = next_run.store(next_run.load("store.bin", {}));
+    EXPECT_EQ(store->get("access_token"), json(token));
+    EXPECT_EQ(store->get("settings"), settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, UnreadableToken,
+    ::testing::Values(DamageCase{"in_clear", R"({"access_token": "eyJhbGciOiJIUzI1NiJ9"})"},
+        DamageCase{"not_text", R"({"access_token": {"a": 1}})"},
+        DamageCase{"not_base64", R"({"access_token": "secretbox:!!!"})"},
+        DamageCase{"too_short", R"({"access_token": "secretbox:AAAA"})"},
+        DamageCase{"under_a_key_long_gone",
+            R"({"access_token": "secretbox:0000000000000000000000000000000000000000000000000000000000000000"})"}),
     [](const auto& damage) { return std::string(damage.param.name); });
 
 TEST_F(StoreRegistryTest, WhatIsNotAPlainFileIsKeptAsideUnfollowed)
@@ -396,7 +435,7 @@ TEST_F(StoreRegistryTest, AFileKeptAsideIsNeverWrittenOver)
     EXPECT_EQ(kept, damaged);
 }
 
-TEST_F(StoreRegistryTest, ATokenThatDoesNotOpenKeepsTheWholeFileAside)
+TEST_F(StoreRegistryTest, ATokenThatDoesNotOpenIsLeftOutAndTheRestOfTheFileStands)
 {
     const auto file = data_dir / "store.bin";
     {
@@ -414,19 +453,18 @@ TEST_F(StoreRegistryTest, ATokenThatDoesNotOpenKeepsTheWholeFileAside)
     write_text(file, tampered.dump());
     {
         StoreRegistry registry(data_dir, keyring());
-        EXPECT_EQ(registry.store(registry.load("store.bin", {}))->length(), 0u);
+        const auto store = registry.store(registry.load("store.bin", {}));
+        EXPECT_EQ(store->entries(), (std::vector<std::pair<std::string, json>>{{"user", user}}));
     }
-    ASSERT_EQ(kept_aside(file).size(), 1u);
-    EXPECT_EQ(read_text(kept_aside(file)[0]), tampered.dump());
-    std::filesystem::remove(kept_aside(file)[0]);
+    EXPECT_TRUE(kept_aside(file).empty());
 
     // Sealed under a key this user no longer has.
     write_text(file, stored.dump());
     std::filesystem::remove(data_dir / "store.key");
     StoreRegistry registry(data_dir, keyring());
-    EXPECT_EQ(registry.store(registry.load("store.bin", {}))->length(), 0u);
-    ASSERT_EQ(kept_aside(file).size(), 1u);
-    EXPECT_EQ(read_text(kept_aside(file)[0]), stored.dump());
+    const auto store = registry.store(registry.load("store.bin", {}));
+    EXPECT_EQ(store->entries(), (std::vector<std::pair<std::string, json>>{{"user", user}}));
+    EXPECT_TRUE(kept_aside(file).empty());
 }
 
 TEST_F(StoreRegistryTest, AKeyFileThatHoldsNoKeyIsKeptAsideForANewOne)

@@ -61,7 +61,7 @@ protected:
 
     void SetUp() override { std::filesystem::create_directory(staging); }
 
-    UpdaterOptions options() const { return {server.certificate(), package_limit, staging}; }
+    UpdaterOptions options() const { return {server.certificate(), package_limit, staging, {}}; }
 
     Updater make_updater(
         std::vector<std::string> endpoints = {}, std::optional<UpdaterOptions> chosen = std::nullopt) const
@@ -387,13 +387,33 @@ TEST_F(UpdaterOverHttps, RefusesAnOversizedPackageOfUnannouncedLength)
     expect_nothing_installed();
 }
 
+TEST_F(UpdaterOverHttps, StartsAnInstallerWithoutAnInterpreterLineThroughTheShell)
+{
+    const auto script = installer().substr(std::string("#!/bin/sh\n").size());
+    publish(script, sign(ours, script));
+    const auto updater = make_updater();
+    write_file(go, "");
+    updater.download_and_install(*updater.check());
+    ASSERT_TRUE(wait_for_file(marker));
+    EXPECT_EQ(read_file(marker).substr(0, std::string("go: seen\nsession leader: yes\n").size()),
+        "go: seen\nsession leader: yes\n");
+}
+
+TEST_F(UpdaterOverHttps, DoesNotOfferAVersionThatFailedToStartAgainAndAgain)
+{
+    publish_signed_installer();
+    auto refusing = options();
+    refusing.refused_versions = {SemanticVersion::parse("0.1.37")};
+    EXPECT_EQ(check_refusal(make_updater({}, refusing)), "no update");
+
+    publish(installer(), sign(ours, installer(), "orvane 0.1.38 linux-x86_64"), "0.1.38");
+    const auto update = make_updater({}, refusing).check();
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->version, "0.1.38");
+}
+
 TEST_F(UpdaterOverHttps, LeavesNothingBehindWhenTheInstallerCannotStart)
 {
-    const std::string not_a_program = "no interpreter line, no executable format\n";
-    publish(not_a_program, sign(ours, not_a_program));
-    EXPECT_EQ(install_refusal(make_updater()), "could not start the installer: Exec format error");
-    expect_nothing_installed();
-
     publish_signed_installer();
     auto options_without_folder = options();
     options_without_folder.staging_root = scratch.path() / "missing";

@@ -10,7 +10,7 @@ import { printers_query } from './printers_query';
 import { save_settings_action, SETTINGS_SAVED } from './save_settings_action';
 import { DEFAULT_SETTINGS, type Settings } from './settings';
 import { settings_query } from './settings_query';
-import { INVALID_SETTINGS } from './settings_store';
+import { is_usable_settings } from './settings_store';
 
 const SAVED: Settings = {
 	printer: { enabled: true, device: 'EPSON TM-T20', unit: 'mm', width: 80 },
@@ -49,18 +49,29 @@ describe('the print settings', () => {
 		});
 
 		it.each([['texto'], [42], [[1, 2]], [{ printer: {} }], [{ printer: null, ticket: {} }]])(
-			'fails on a stored %j, keeps its last value and leaves the store as it was',
+			'answers a stored %j it cannot use unchanged, and leaves the store as it was',
 			async (value) => {
 				host.store('store.bin').set('settings', value);
-				const observer = new QueryObserver(client, settings_query());
-				const unsubscribe = observer.subscribe(() => {});
-				await vi.waitFor(() => expect(observer.getCurrentResult().isError).toBe(true));
-				expect(observer.getCurrentResult().error?.message).toBe(INVALID_SETTINGS);
-				expect(observer.getCurrentResult().data).toEqual(DEFAULT_SETTINGS);
+				expect(await client.fetchQuery(settings_query())).toEqual(value);
 				expect(stored()).toEqual(value);
-				unsubscribe();
 			}
 		);
+	});
+
+	describe('is_usable_settings', () => {
+		it.each([
+			[DEFAULT_SETTINGS, true],
+			[SAVED, true],
+			[{ printer: { enabled: false }, ticket: {} }, true],
+			[{ printer: { enabled: 'true' }, ticket: {} }, false],
+			[{ printer: {}, ticket: {} }, false],
+			[{ printer: { enabled: true } }, false],
+			[{ printer: { enabled: true }, ticket: [] }, false],
+			['texto', false],
+			[null, false]
+		])('%j: %s', (value, usable) => {
+			expect(is_usable_settings(value)).toBe(usable);
+		});
 	});
 
 	describe('save_settings_action', () => {

@@ -8,9 +8,20 @@ export const INVALID_SETTINGS = 'La configuración guardada no es válida';
 const is_object = (value: unknown): value is Record<string, unknown> =>
 	typeof value === 'object' && value !== null && !Array.isArray(value);
 
+/** Whether the till can act on a stored record: both groups there, and printing either on or off. */
+export function is_usable_settings(value: unknown): value is Settings {
+	return (
+		is_object(value) &&
+		is_object(value.printer) &&
+		is_object(value.ticket) &&
+		typeof value.printer.enabled === 'boolean'
+	);
+}
+
 /**
- * The stored record as it stands (a short record stays short); the defaults are written on the
- * first read ever. A value without its two groups fails the read and stays in the store untouched.
+ * The stored record as it stands, one the till cannot use included: a print with it fails and
+ * says so, where defaults in its place would turn printing off unseen. The defaults are written
+ * on the first read ever.
  */
 export async function read_settings(): Promise<Settings> {
 	const store = await app_store();
@@ -19,8 +30,7 @@ export async function read_settings(): Promise<Settings> {
 		await store.set(KEY, DEFAULT_SETTINGS);
 		return DEFAULT_SETTINGS;
 	}
-	if (!is_object(stored) || !is_object(stored.printer) || !is_object(stored.ticket)) throw new Error(INVALID_SETTINGS);
-	return stored as unknown as Settings;
+	return stored as Settings;
 }
 
 export async function write_settings(settings: Settings): Promise<Settings> {

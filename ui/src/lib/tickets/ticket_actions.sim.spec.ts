@@ -197,9 +197,14 @@ describe('selling and repeating', () => {
 		expect(till.figures()).toEqual({ balance: 97_000, profit: 8_000 });
 	});
 
-	it('a stored settings record without its groups fails the print, not the sale', async () => {
+	it.each([
+		['without its groups', {}],
+		['that is no record', 'texto'],
+		['without the printer switch', { printer: { device: 'Caja-1', width: 80 }, ticket: {} }],
+		['whose printer switch is no flag', { printer: { enabled: 'sí', device: 'Caja-1', width: 80 }, ticket: {} }]
+	])('a stored settings record %s fails the print in sight, not the sale', async (_, stored) => {
 		vi.spyOn(console, 'error').mockImplementation(() => {});
-		till.client.setQueryData(query_keys.settings(), {});
+		till.client.setQueryData(query_keys.settings(), stored);
 		await till.run(create_ticket_action(till.period), BETS);
 		await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('Failed to print ticket'));
 		expect(rows(till.tickets())).toHaveLength(1);

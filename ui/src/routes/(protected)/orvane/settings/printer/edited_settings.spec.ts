@@ -18,4 +18,31 @@ describe('the printer page’s working copy', () => {
 		expect(edited_settings.printer.device).toBe('Impresora ida');
 		expect(edited_settings.ticket.textInfo).toBe('Hola');
 	});
+
+	it.each([
+		['no record', 'texto', DEFAULT_SETTINGS],
+		[
+			'a record without its ticket group',
+			{ printer: { enabled: true, device: 'Caja', unit: 'mm', width: 80 } },
+			{
+				printer: { enabled: true, device: 'Caja', unit: 'mm', width: 80 },
+				ticket: DEFAULT_SETTINGS.ticket
+			}
+		],
+		[
+			'a printer group without its switch',
+			{ printer: { device: 'Caja', width: 80 }, ticket: { textInfo: 'Hola' } },
+			{
+				printer: { device: 'Caja', width: 80 },
+				ticket: { textInfo: 'Hola' }
+			}
+		]
+	])('takes what there is of %s, the defaults for a missing group, and says it was not usable', (_, read, copy) => {
+		expect(replace_edited_settings(read)).toBe(false);
+		expect(edited_settings).toEqual(copy);
+	});
+
+	it('says a whole record was usable', () => {
+		expect(replace_edited_settings(DEFAULT_SETTINGS)).toBe(true);
+	});
 });
