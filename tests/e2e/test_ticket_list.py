@@ -1,15 +1,13 @@
 """The shift's ticket list in the real executable: a sale the back office accepted with an
 answer the till cannot use, older tickets after a busy round, and a long shift paged to its end."""
 
-import gzip
-import json
 import os
 import re
 import unittest
-import urllib.request
 
+from back_office_client import whole_shift
 from terminal import DRAWN_ROWS, ROW_COUNT, SCROLL_TO_END, TerminalTest
-from till_harness import ENTER, OUTPUT, SIMULATOR_PORT, quietly, wait_for
+from till_harness import ENTER, OUTPUT, quietly, wait_for
 
 # Whether row `index` of the table is drawn and lies inside the scrolling frame's visible area.
 ROW_SHOWN = """
@@ -20,33 +18,6 @@ ROW_SHOWN = """
     const area = (box ?? document.documentElement).getBoundingClientRect(), r = row.getBoundingClientRect();
     return r.bottom > area.top && r.top < Math.min(area.bottom, innerHeight);"""
 ROUND, PAID, COUPON = 1, 4, 6
-
-
-def back_office(path, token=None, body=None):
-    """One request to the simulator the tills of these tests talk to; its envelope's data."""
-    headers = {"Content-Type": "application/json"}
-    if token:
-        headers["Authorization"] = f"Bearer {token}"
-    data = None if body is None else gzip.compress(json.dumps(body).encode())
-    if data is not None:
-        headers["Content-Encoding"] = "gzip"
-    request = urllib.request.Request(f"http://127.0.0.1:{SIMULATOR_PORT}/v1/{path}", data=data, headers=headers,
-                                     method="POST" if data is not None else "GET")
-    with urllib.request.urlopen(request, timeout=30) as answer:
-        return json.loads(answer.read())["data"]
-
-
-def whole_shift(user, password):
-    """Every ticket of the operator's day as the back office lists it, newest first."""
-    token = back_office("auth/signin", body={"username": user, "password": password, "client": "Orvane"})["access_token"]
-    day = "startedAt=1970-01-01T00:00:00.000Z&endedAt=2999-12-31T23:59:59.999Z"
-    tickets, cursor = [], ""
-    while True:
-        page = back_office(f"keno4min/tickets?{day}&limit=100&cursor={cursor}", token)
-        tickets += page["tickets"]
-        cursor = page.get("cursor") or ""
-        if not cursor:
-            return tickets
 
 
 class TicketListTest(TerminalTest):

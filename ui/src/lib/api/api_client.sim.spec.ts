@@ -9,6 +9,7 @@ const navigation = vi.hoisted(() => ({ goto: vi.fn(() => Promise.resolve()) }));
 vi.mock('$app/navigation', () => navigation);
 
 import { apiClient } from './api_client';
+import { BackOfficeError } from './back_office_error';
 
 let sim: RunningSim;
 let host: HostStub;
@@ -67,7 +68,7 @@ describe('apiClient against the simulator', () => {
 	])('with $name sends no Authorization, and the 401 sends the window to /login', async ({ token }) => {
 		if (token !== undefined) host.store('store.bin').set('access_token', token);
 		await expect(apiClient.get('keno4min/games/active')).rejects.toThrow(
-			new Error('Sesión expirada o acceso denegado')
+			new BackOfficeError('Sesión expirada o acceso denegado', 401)
 		);
 		expect(header(host.requests.at(-1)!, 'Authorization')).toBeUndefined();
 		expect(navigation.goto).toHaveBeenCalledWith('/login');
@@ -75,7 +76,7 @@ describe('apiClient against the simulator', () => {
 
 	it('a refused sign-in is answered 401 and fails with the session text even on the sign-in page', async () => {
 		const refused = apiClient.post('auth/signin', { username: SELLER.username, password: 'wrong', client: 'Orvane' });
-		await expect(refused).rejects.toThrow(new Error('Sesión expirada o acceso denegado'));
+		await expect(refused).rejects.toThrow(new BackOfficeError('Sesión expirada o acceso denegado', 401));
 		expect(host.store('store.bin').size).toBe(0);
 	});
 
@@ -112,7 +113,7 @@ describe('apiClient failures', () => {
 		const failing = await start_backoffice_sim([flag]);
 		try {
 			env.PUBLIC_BASE_URL = failing.base_url;
-			await expect(apiClient.get('keno4min/games/active')).rejects.toThrow(new Error(text));
+			await expect(apiClient.get('keno4min/games/active')).rejects.toThrow(new BackOfficeError(text, 500));
 			expect(navigation.goto).not.toHaveBeenCalled();
 		} finally {
 			await failing.stop();
@@ -124,6 +125,8 @@ describe('apiClient failures', () => {
 		{ name: 'a peer that is not listening', base: 'http://localhost:1/v1' }
 	])('$name fails with "Error desconocido"', async ({ base }) => {
 		env.PUBLIC_BASE_URL = base;
-		await expect(apiClient.get('keno4min/games/active')).rejects.toThrow(new Error('Error desconocido'));
+		const failure = apiClient.get('keno4min/games/active');
+		await expect(failure).rejects.toThrow(new BackOfficeError('Error desconocido', undefined));
+		await expect(failure).rejects.toHaveProperty('cause', expect.any(String));
 	});
 });

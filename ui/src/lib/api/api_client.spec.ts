@@ -7,6 +7,7 @@ vi.mock('$env/dynamic/public', () => ({ env }));
 vi.mock('$app/navigation', () => ({ goto: vi.fn(() => Promise.resolve()) }));
 
 import { apiClient } from './api_client';
+import { BackOfficeError } from './back_office_error';
 
 describe('apiClient answers the simulator never gives', () => {
 	let peer: Awaited<ReturnType<typeof start_fake_peer>>;
@@ -54,10 +55,10 @@ describe('apiClient answers the simulator never gives', () => {
 	});
 
 	it.each([
-		{ path: 'error-without-message', text: 'Error en la solicitud' },
-		{ path: 'error-without-status-text', text: 'Error en la solicitud' },
-		{ path: 'forbidden', text: 'Sesión expirada o acceso denegado' }
-	])('a failed answer "$path" fails with "$text"', async ({ path, text }) => {
-		await expect(apiClient.get(path)).rejects.toThrow(new Error(text));
+		{ path: 'error-without-message', text: 'Error en la solicitud', status: 422 },
+		{ path: 'error-without-status-text', text: 'Error en la solicitud', status: 502 },
+		{ path: 'forbidden', text: 'Sesión expirada o acceso denegado', status: 403 }
+	])('a failed answer "$path" fails with "$text" and its status', async ({ path, text, status }) => {
+		await expect(apiClient.get(path)).rejects.toThrow(new BackOfficeError(text, status));
 	});
 });

@@ -4,6 +4,7 @@ import { fetch } from '$lib/host/http';
 import { SIGN_IN } from '$lib/routes';
 import { read_access_token } from '$lib/session/session_store';
 import { REQUEST_FAILED, SESSION_EXPIRED, UNKNOWN_ERROR } from './api_error_texts';
+import { BackOfficeError } from './back_office_error';
 import { base_url } from './base_url';
 import { gzip_json } from './gzip';
 
@@ -50,13 +51,19 @@ async function send(method: Method, path: string, data: unknown, options: Reques
 	// The token is read from the host while the web view compresses the body.
 	const [headers, body] = await Promise.all([headers_for(options), data === NO_BODY ? undefined : gzip_json(data)]);
 	if (body) headers.set('Content-Encoding', 'gzip');
-	const response = await fetch(address(path), { method, headers, body, signal: options.signal });
+	const response = await fetch(address(path), { method, headers, body, signal: options.signal }).catch(
+		(error: unknown) => {
+			// An abort is the caller's own; anything else the host reports means no answer came.
+			if (error instanceof Error) throw error;
+			throw new BackOfficeError(UNKNOWN_ERROR, undefined, { cause: error });
+		}
+	);
 
 	if (response.status === 401 || response.status === 403) {
 		void goto(resolve(SIGN_IN));
-		throw new Error(SESSION_EXPIRED);
+		throw new BackOfficeError(SESSION_EXPIRED, response.status);
 	}
-	if (!response.ok) throw new Error(await failure_text(response));
+	if (!response.ok) throw new BackOfficeError(await failure_text(response), response.status);
 	if (!carries_json(response)) return {};
 	return response.json();
 }
@@ -65,7 +72,7 @@ async function request(method: Method, path: string, data: unknown, options: Req
 	try {
 		return await send(method, path, data, options);
 	} catch (error) {
-		// The HTTP plugin reports a refused address, a lost connection or a failed read as a plain string.
+		// The host reports its failures (a store read, among them) as plain strings.
 		if (error instanceof Error) throw error;
 		throw new Error(UNKNOWN_ERROR, { cause: error });
 	}

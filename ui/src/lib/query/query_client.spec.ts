@@ -5,7 +5,7 @@ vi.hoisted(() => {
 	Object.assign(globalThis, { window: globalThis });
 });
 
-import { QueryObserver, type QueryClient } from '@tanstack/svelte-query';
+import { onlineManager, QueryObserver, type QueryClient } from '@tanstack/svelte-query';
 import { create_query_client } from './query_client';
 
 // The pages build on these rules of the window's cache; a change of its options would break them.
@@ -71,5 +71,51 @@ describe('the window query cache', () => {
 		await vi.advanceTimersByTimeAsync(10_000);
 		await failed;
 		expect(calls).toBe(1);
+	});
+});
+
+describe('the window query cache while the web view reports no network', () => {
+	let client: QueryClient;
+
+	// Mounted, as the window's provider mounts it: only then does it follow the network's return.
+	beforeEach(() => {
+		client = create_query_client();
+		client.mount();
+		onlineManager.setOnline(false);
+	});
+	afterEach(() => {
+		onlineManager.setOnline(true);
+		client.unmount();
+		client.clear();
+	});
+
+	it('sends an action at once and fails it on its own answer, never sending it again', async () => {
+		let calls = 0;
+		const mutation = client.getMutationCache().build(client, {
+			mutationFn: () => {
+				calls++;
+				return Promise.reject(new Error('no connection'));
+			}
+		});
+		await expect(mutation.execute(undefined)).rejects.toThrow('no connection');
+		expect(calls).toBe(1);
+		onlineManager.setOnline(true);
+		await new Promise((settle) => setTimeout(settle, 10));
+		expect(calls).toBe(1);
+	});
+
+	it('completes an action that its answer accepts', async () => {
+		const mutation = client.getMutationCache().build(client, { mutationFn: async () => 'sold' });
+		await expect(mutation.execute(undefined)).resolves.toBe('sold');
+	});
+
+	it('holds a read until the network returns', async () => {
+		let reads = 0;
+		const { observer, unsubscribe } = observe(client, ['profit'], async () => ++reads);
+		await new Promise((settle) => setTimeout(settle, 10));
+		expect({ reads, fetching: observer.getCurrentResult().fetchStatus }).toEqual({ reads: 0, fetching: 'paused' });
+		onlineManager.setOnline(true);
+		await vi.waitFor(() => expect(observer.getCurrentResult().data).toBe(1));
+		unsubscribe();
 	});
 });

@@ -5,12 +5,13 @@ import type { AddressInfo } from 'node:net';
 
 export type Handler = (request: IncomingMessage, response: ServerResponse) => void;
 
+/** `routes` maps a path under /v1/, without its query, to its handler; "*" takes every other path. */
 export async function start_fake_peer(
 	routes: Record<string, Handler>
 ): Promise<{ base_url: string; stop(): Promise<void> }> {
 	const server = createServer((request, response) => {
 		const path = (request.url ?? '').replace(/^\/v1\//, '').split('?')[0] ?? '';
-		const handler = routes[path];
+		const handler = routes[path] ?? routes['*'];
 		if (handler) handler(request, response);
 		else response.writeHead(404).end();
 	});

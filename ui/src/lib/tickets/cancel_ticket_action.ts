@@ -6,7 +6,14 @@ import { expect_code } from '$lib/services/envelope';
 import { ticketService } from '$lib/services/ticket_service';
 import { replace_ticket } from './paged_tickets';
 import type { Period } from './period';
-import { read_entries, restore_entries, take_in, update_tickets, type ShiftEntries } from './shift_entries';
+import {
+	read_again_if_unknown,
+	read_entries,
+	restore_entries,
+	take_in,
+	update_tickets,
+	type ShiftEntries
+} from './shift_entries';
 
 /** Cancels a pending ticket: its stake goes back as its prize, before the back office answers. */
 export const cancel_ticket_action = (period: Period) =>
@@ -30,5 +37,6 @@ export const cancel_ticket_action = (period: Period) =>
 		onError: (error, _ticket, saved, { client }) => {
 			if (saved) restore_entries(client, period, saved);
 			toast.error(error_text(error));
+			read_again_if_unknown(error, client, period);
 		}
 	});

@@ -10,7 +10,7 @@ import { active_round, printable, read_list_again_unless } from './accepted_sale
 import { current_settings } from './current_settings';
 import { prepend_ticket } from './paged_tickets';
 import type { Period } from './period';
-import { take_in, update_tickets } from './shift_entries';
+import { read_again_if_unknown, take_in, update_tickets } from './shift_entries';
 import { new_ticket_id } from './ticket_id';
 import { answer_complete, sale_answer, SALE_FIELDS, sold_ticket } from './ticket_records';
 
@@ -36,7 +36,8 @@ export const create_ticket_action = (period: Period) =>
 			read_list_again_unless(complete, client, period);
 			return ticket;
 		},
-		onError: (error) => {
+		onError: (error, _input, _context, { client }) => {
 			toast.error(error_text(error));
+			read_again_if_unknown(error, client, period);
 		}
 	});

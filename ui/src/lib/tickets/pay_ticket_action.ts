@@ -6,7 +6,14 @@ import { expect_code } from '$lib/services/envelope';
 import { ticketService } from '$lib/services/ticket_service';
 import { replace_ticket } from './paged_tickets';
 import type { Period } from './period';
-import { read_entries, restore_entries, take_in, update_tickets, type ShiftEntries } from './shift_entries';
+import {
+	read_again_if_unknown,
+	read_entries,
+	restore_entries,
+	take_in,
+	update_tickets,
+	type ShiftEntries
+} from './shift_entries';
 
 /** Pays a winning ticket; the row and the figures change before the back office answers. */
 export const pay_ticket_action = (period: Period) =>
@@ -27,5 +34,6 @@ export const pay_ticket_action = (period: Period) =>
 		onError: (error, _ticket, saved, { client }) => {
 			if (saved) restore_entries(client, period, saved);
 			toast.error(error_text(error));
+			read_again_if_unknown(error, client, period);
 		}
 	});

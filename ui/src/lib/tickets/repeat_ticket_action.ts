@@ -8,7 +8,7 @@ import { active_round, printable, read_list_again_unless } from './accepted_sale
 import { current_settings } from './current_settings';
 import { prepend_ticket } from './paged_tickets';
 import type { Period } from './period';
-import { take_in, update_tickets } from './shift_entries';
+import { read_again_if_unknown, take_in, update_tickets } from './shift_entries';
 import { new_ticket_id } from './ticket_id';
 import { answer_complete, repeated_ticket, REPEAT_FIELDS, sale_answer } from './ticket_records';
 
@@ -30,7 +30,8 @@ export const repeat_ticket_action = (period: Period) =>
 			read_list_again_unless(complete, client, period);
 			return ticket;
 		},
-		onError: (error) => {
+		onError: (error, _input, _context, { client }) => {
 			toast.error(error_text(error));
+			read_again_if_unknown(error, client, period);
 		}
 	});
