@@ -1,6 +1,7 @@
 #include "framework/plugins/http/transfer_loop.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "handles/curl_global.hpp"
 
@@ -85,20 +86,18 @@ void TransferLoop::take_new_work(std::vector<Transfer>& started, std::vector<Tra
 void TransferLoop::begin(Transfer transfer)
 {
     const TransferId id = transfer.id;
+    auto& started = running_.emplace(id, std::move(transfer)).first->second;
     try {
         if (!multi_) {
             throw HttpError("the HTTP client could not be initialised");
         }
-        transfer.exchange = std::make_unique<Exchange>(std::move(transfer.request), limits_);
-        if (curl_multi_add_handle(multi_.get(), transfer.exchange->handle()) != CURLM_OK) {
+        started.exchange = std::make_unique<Exchange>(std::move(started.request), limits_);
+        if (curl_multi_add_handle(multi_.get(), started.exchange->handle()) != CURLM_OK) {
             throw HttpError("the HTTP client could not start the request");
         }
     } catch (const HttpError& failure) {
-        running_.emplace(id, std::move(transfer));
         end(id, failure);
-        return;
     }
-    running_.emplace(id, std::move(transfer));
 }
 
 void TransferLoop::end(TransferId transfer, ExchangeOutcome outcome)
