@@ -106,6 +106,7 @@ def faults(frames, balls, end, view, kind, held=lambda frame: True):
                              f" {frame['from'] / 1000 - end:.2f}–{frame['at'] / 1000 - end:.2f} s")
     return found
 
+
 def strip_numbers(frame):
     return {number for number, _ in frame["strip"]}
 

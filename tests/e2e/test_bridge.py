@@ -190,7 +190,7 @@ class Bridge(unittest.TestCase):
         refused = ["http://127.0.0.1/", f"https://{DOMAIN}/", f"http://api.{DOMAIN}/v1",
                    f"https://x.{DOMAIN}@evil.test/", f"https://x.{DOMAIN}.evil.test/", f"https://x.{DOMAIN}:8443/",
                    f"https://x.{DOMAIN}./", f"https://evil{DOMAIN}/", f"https://x\\.{DOMAIN}\\@evil.test/",
-                   f"https://x.velmora\uff0ebet/", "file:///etc/passwd", "ftp://localhost/"]
+                   "https://x.velmora\uff0ebet/", "file:///etc/passwd", "ftp://localhost/"]
         for url in allowed:
             with self.subTest(url=url):
                 status, rid = self.fetch(url)

@@ -83,7 +83,7 @@ class MainRoad(TerminalTest):
         self.pick(driver, ("3", "17", "42"))
         driver.press(" ")
         self.random_line(driver, 2)
-        lines = wait_for(lambda: (lambda l: l if len(l) == 2 else None)(self.slip_lines(driver)), what="two slip lines")
+        lines = wait_for(lambda: (lambda shown: shown if len(shown) == 2 else None)(self.slip_lines(driver)), what="two slip lines")
         (drawn, drawn_stake), placed = lines
         self.assertEqual(placed, ([3, 17, 42], 500))
         self.assertEqual((len(set(drawn)), drawn_stake), (2, 500))

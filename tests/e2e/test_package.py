@@ -110,7 +110,6 @@ class Account(unittest.TestCase):
             return None
 
 
-
 class InstalledTill(Account):
     def test_the_package_installs_the_launcher_its_till_and_the_desktop_entry(self):
         listing = subprocess.run(["dpkg", "-L", "orvane"], check=True, capture_output=True, text=True).stdout.split()

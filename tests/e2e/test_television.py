@@ -44,7 +44,6 @@ class Television(TerminalTest):
                                 ball)
 
 
-
 class TelevisionDraw(TerminalTest):
     """Short rounds: the television shows each ball of a live draw at its second."""
 

@@ -186,7 +186,7 @@ class CollectionLog:
             if not (heap := self.HEAP.search(line)):
                 continue
             state = self.heaps.setdefault(heap.group(1), {"kind": None, "last": 0.0, "full": float("nan"),
-                                                            "collections": 0, "full_collections": 0})
+                                                          "collections": 0, "full_collections": 0})
             if kind := self.KIND.search(line):
                 state["kind"] = kind.group(1)
             if left := self.LEFT.search(line):
