@@ -24,7 +24,6 @@ Usage:
 
 import argparse
 import collections
-import importlib.util
 import os
 import random
 import re
@@ -40,25 +39,13 @@ from fault_proxy import FaultProxy  # noqa: E402
 from network_faults import RECORD, RECORDS, in_own_network_namespace  # noqa: E402
 from terminal import DRAWN_ROWS, ROW_COUNT, SCROLL_TO_END, TABLE_FRAME, TerminalTest  # noqa: E402
 from till_harness import ENTER, SIMULATOR_PORT, free_port, quietly, start_simulator, stop_process, wait_for  # noqa: E402
+from till_session import PASSWORD, PICK, USER, open_till, sign_in  # noqa: E402
 
-_spec = importlib.util.spec_from_file_location("main_road", Path(__file__).with_name("main-road-benchmark.py"))
-main_road = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(main_road)
-
-USER, PASSWORD = "andres", "Keno-Andres-24"
 # Half the sales meet a fault, the faults equally often.
 MODES = ("pass",) * 5 + ("silent", "reset", "hold", "refuse", "500")
 SOLD, FAILED = "Ticket creado correctamente", "Error al crear la apuesta."
 COUPON = 6
 SALE_PATH = re.compile(r"/keno4min/tickets/([0-9A-HJKMNP-TV-Z]{26})$")
-
-
-def sign_in(driver):
-    wait_for(lambda: quietly(lambda: driver.find("input[type=password]")), what="the sign-in form")
-    driver.type_into(driver.find("input[type=text]"), USER)
-    driver.type_into(driver.find("input[type=password]"), PASSWORD)
-    driver.click(driver.find("button[type=submit]"))
-    wait_for(lambda: (quietly(driver.url) or "").endswith("/orvane/games/keno/keno4min"), what="the terminal")
 
 
 def outcome(driver, since):
@@ -98,8 +85,8 @@ def main():
         base = f"http://127.0.0.1:{upstream}/v1"
         proxy = FaultProxy(SIMULATOR_PORT, upstream)
         cleanups.append(proxy.stop)
-        till, driver = main_road.open_till(build / "orvane", build / "tools" / "sntp-server" / "sntp-server",
-                                           cleanups, printing=False)
+        till, driver = open_till(build / "orvane", build / "tools" / "sntp-server" / "sntp-server", cleanups,
+                                 printing=False)
         sign_in(driver)
         token = back_office("auth/signin", body={"username": USER, "password": PASSWORD, "client": "Orvane"},
                             base=base)["access_token"]
@@ -112,7 +99,7 @@ def main():
             # A slip that a failed sale left is sold again as it is, as an operator would.
             if not quietly(lambda: driver.execute(TerminalTest.SLIP_LINES)):
                 for number in draw.sample(range(1, 81), draw.randint(1, 5)):
-                    driver.execute(main_road.PICK, str(number))
+                    driver.execute(PICK, str(number))
             mode = draw.choice(MODES)
             since = driver.execute("return Date.now()")
             proxy.set_mode(mode)

@@ -57,7 +57,6 @@ Usage:
 """
 
 import argparse
-import importlib.util
 import json
 import os
 import random
@@ -70,15 +69,11 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
-from terminal import ROW_COUNT, SCROLL_TO_END, TABLE_FRAME, TICKET_ROWS  # noqa: E402
-from till_harness import ENTER, quietly, start_simulator, wait_for  # noqa: E402
+from terminal import ROW_COUNT, SCROLL_TO_END, TABLE_FRAME, TICKET_ROWS, TerminalTest  # noqa: E402
+from till_harness import ENTER, SIMULATOR_PORT, quietly, start_simulator, wait_for  # noqa: E402
+from till_session import (ARM, NOTICE, PICK, STOP_PROBE, USER, clean_up, enter_instant, open_till,  # noqa: E402
+                          probe_reading, sign_in)
 
-# The sale's timing probe and the simulator start are the main-road benchmark's.
-_spec = importlib.util.spec_from_file_location("main_road", Path(__file__).with_name("main-road-benchmark.py"))
-main_road = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(main_road)
-
-USER, PASSWORD = "andres", "Keno-Andres-24"
 SAMPLE_EVERY = 25
 CLOCK_TICK = os.sysconf("SC_CLK_TCK")
 DOM_SIZE = "return document.getElementsByTagName('*').length"
@@ -337,7 +332,7 @@ class Shift:
 
     def wait_for_open_bets(self):
         """Until the board is usable and the round is not closing."""
-        wait_for(lambda: quietly(lambda: self.driver.execute(main_road.BOARD_READY))
+        wait_for(lambda: quietly(lambda: self.driver.execute(TerminalTest.BOARD_READY))
                  and quietly(lambda: self.driver.execute(OVERLAY_SHOWN)) is False,
                  timeout=180, interval=0.2, what="open bets")
 
@@ -345,20 +340,17 @@ class Shift:
         """One sale of 1 to 3 numbers with Enter; its Enter -> notice in ms, or None when the round closed on it."""
         self.wait_for_open_bets()
         for n in self.picks.sample(range(1, 81), self.picks.randint(1, 3)):
-            self.driver.execute(main_road.PICK, str(n))
-        self.driver.execute(main_road.ARM, main_road.NOTICE)
+            self.driver.execute(PICK, str(n))
+        self.driver.execute(ARM, NOTICE)
         self.driver.press(ENTER)
         try:
-            state = wait_for(lambda: (lambda s: s if s and s["notice"] is not None else None)(
-                quietly(lambda: self.driver.execute(main_road.READ))), timeout=20, interval=0.05, what="the notice")
+            state = probe_reading(self.driver, "notice", timeout=20, interval=0.05, what="the notice")
         except TimeoutError:
-            self.driver.execute("window.__mainRoadBench && window.__mainRoadBench.stop()")
+            self.driver.execute(STOP_PROBE)
             return None
-        self.driver.execute("window.__mainRoadBench.stop()")
+        self.driver.execute(STOP_PROBE)
         self.sold += 1
-        stamp, listener = state["enter"], state["enterListener"]
-        enter = stamp if stamp is not None and 0 < stamp <= listener and listener - stamp < 1000 else listener
-        return state["notice"] - enter
+        return state["notice"] - enter_instant(state)[0]
 
     def sales(self, phase, count):
         block, every = [], []
@@ -451,7 +443,7 @@ def main():
     parser.add_argument("--printing", action="store_true")
     parser.add_argument("--record", help="a file for the samples and the after-sale readings, as JSON")
     parser.add_argument("--till", help="the till executable (default BUILD_DIR/orvane)")
-    parser.add_argument("--port", type=int, default=main_road.SIMULATOR_PORT,
+    parser.add_argument("--port", type=int, default=SIMULATOR_PORT,
                         help="the simulator's port: the one the till's front end was built against")
     args = parser.parse_args()
 
@@ -465,14 +457,10 @@ def main():
     try:
         simulator = start_shift_simulator(sim_exe, args.port, args.preload, args.round_seconds)
         cleanups.append(lambda: (simulator.terminate(), simulator.wait(10)))
-        till, driver = main_road.open_till(till_exe, sntp_exe, cleanups, args.printing, env={"JSC_logGC": "1"})
+        till, driver = open_till(till_exe, sntp_exe, cleanups, args.printing, env={"JSC_logGC": "1"})
         # A till's window is wide: the table lays its columns out as it does there.
         driver.command("POST", "/window/rect", {"width": 1280, "height": 1000})
-        wait_for(lambda: quietly(lambda: driver.find("input[type=password]")), what="the sign-in form")
-        driver.type_into(driver.find("input[type=text]"), USER)
-        driver.type_into(driver.find("input[type=password]"), PASSWORD)
-        driver.click(driver.find("button[type=submit]"))
-        wait_for(lambda: (quietly(driver.url) or "").endswith("/orvane/games/keno/keno4min"), what="the terminal")
+        sign_in(driver)
         shift = Shift(driver, till)
         wait_for(lambda: (quietly(lambda: driver.execute(ROW_COUNT)) or 0) >= 15, timeout=60, what="the first page")
         driver.execute(COUNT_LIST_REQUESTS)
@@ -549,11 +537,7 @@ def main():
             with open(args.record, "w") as record:
                 json.dump({"samples": shift.samples, "trace": shift.trace}, record)
     finally:
-        for cleanup in reversed(cleanups):
-            try:
-                cleanup()
-            except Exception as error:
-                print(f"cleanup: {error}", file=sys.stderr)
+        clean_up(cleanups)
 
 
 if __name__ == "__main__":

@@ -110,53 +110,21 @@ REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
 from terminal import TerminalTest  # noqa: E402
-from till_harness import (ENTER, SIMULATOR_PORT, Display, SntpServer, Till, WebDriver, quietly,  # noqa: E402
-                          start_simulator, wait_for)
+from till_harness import ENTER, SIMULATOR_PORT, Display, Till, WebDriver, quietly, start_simulator, wait_for  # noqa: E402
+from till_session import (ARM, NOTICE, PICK, SETTINGS, STOP_PROBE, clean_up, enter_instant, open_till,  # noqa: E402
+                          probe_reading, sign_in)
 
-NOTICE = "Ticket creado correctamente"
 POLL_SECONDS = 0.005
 DIRECT_SELLER = {"username": "laura", "password": "Keno-Laura-24", "client": "Orvane"}
 STAKE = 1000
 TICKET = {"id": "01JF3Z8Q4WQ6R4X3V2B1N0M9K8", "round": 4021, "cupon": "000123",
           "createdAt": "2026-12-16T09:30:00-05:00", "bets": [{"nums": [3, 17, 42], "money": STAKE}]}
-SETTINGS = {"printer": {"enabled": True, "device": "Caja", "width": 80, "unit": "mm"},
-            "ticket": {"disableLogo": False, "disableTipsQr": False, "showInfo": True, "textInfo": "Gracias por jugar",
-                       "disabledShortVersion": False}}
 
 # The board as the end-to-end tests read it.
-CELLS, BOARD_READY, PICKED = TerminalTest.CELLS, TerminalTest.BOARD_READY, TerminalTest.PICKED
-PICK = f"{CELLS}.find(b => b.innerText.trim() === arguments[0]).click()"
+BOARD_READY, PICKED = TerminalTest.BOARD_READY, TerminalTest.PICKED
 NOTICE_SHOWN = ("const t = document.querySelector('[data-sonner-toaster]');"
                 "return !!t && t.textContent.includes(arguments[0])")
 
-# Installed in the page right before each Enter. Only nodes added or changed are
-# looked at, so the observer costs the page next to nothing.
-ARM = r"""
-const text = arguments[0];
-const bench = window.__mainRoadBench = {enter: null, enterListener: null, notice: null, painted: null,
-                                        origin: performance.timeOrigin, armedAt: performance.now()};
-const onKey = (event) => {
-  if (event.key !== 'Enter' || bench.enter !== null) return;
-  bench.enterListener = performance.now();
-  bench.enter = event.timeStamp;
-  window.removeEventListener('keydown', onKey, true);
-};
-window.addEventListener('keydown', onKey, true);
-const has = (node) => node && (node.nodeType === Node.TEXT_NODE ? node.data : node.textContent || '').includes(text);
-const observer = new MutationObserver((records) => {
-  for (const r of records) {
-    if (has(r.target && r.type === 'characterData' ? r.target : null) || [...r.addedNodes].some(has)) {
-      bench.notice = performance.now();
-      observer.disconnect();
-      requestAnimationFrame(() => { bench.painted = performance.now(); });
-      return;
-    }
-  }
-});
-observer.observe(document.body, {childList: true, subtree: true, characterData: true});
-bench.stop = () => { observer.disconnect(); window.removeEventListener('keydown', onKey, true); };
-return bench.origin;
-"""
 # A sale's timeline, taken in the page; installed right after ARM. The bridge's DOM events
 # carry each call's id and name at the start of its text, and each answer's id.
 TRACE = r"""
@@ -187,10 +155,6 @@ trace.stop = () => {
 };
 """
 TAKE_TRACE = "const t = window.__saleTrace; t.stop(); return t.events"
-
-READ = ("const b = window.__mainRoadBench;"
-        "return b ? {enter: b.enter, enterListener: b.enterListener, notice: b.notice, painted: b.painted,"
-        " origin: b.origin, now: performance.now(), date: Date.now()} : null")
 
 
 class JobWatcher(threading.Thread):
@@ -429,36 +393,6 @@ def start_simulator_when_free(exe):
             print(f"port {SIMULATOR_PORT} was taken meanwhile; waiting for it", file=sys.stderr)
 
 
-def open_till(till_exe, sntp_exe, cleanups, printing, env=None):
-    """The till on a display of its own, its clock on an SNTP server on loopback (the host asks
-    for the time on its main thread: a time server out of reach would be in the figures) and a
-    WebDriver session on it, at the sign-in page; each one's stop goes into `cleanups`. With
-    `printing`, the queue "Caja" is added, takes jobs, and the stored settings print on it.
-    `env` adds to the till's environment (its web process inherits it)."""
-    if printing:
-        subprocess.run(["lpadmin", "-p", "Caja", "-E", "-v", os.environ["TILL_TEST_PRINTER_URI"], "-m", "everywhere"],
-                       check=True)
-    display = Display()
-    cleanups.append(display.stop)
-    sntp = SntpServer(executable=str(sntp_exe))
-    cleanups.append(sntp.stop)
-    till = Till(str(till_exe), display, automation=True, env={**sntp.till_env(), **(env or {})})
-    cleanups.append(till.stop)
-    wait_for(display.windows, what="the main window")
-    driver = WebDriver(till)
-    cleanups.append(driver.stop)
-    wait_for(lambda: (quietly(driver.url) or "").endswith("/login"), what="the sign-in page")
-    if printing:
-        status, rid = driver.invoke("plugin:store|load", {"path": "store.bin"})
-        if status != "ok":
-            raise RuntimeError(f"store load: {rid}")
-        driver.invoke("plugin:store|set", {"rid": rid, "key": "settings", "value": SETTINGS})
-        # The queue takes media from its printer a moment after lpadmin; one print shows it is ready.
-        wait_for(lambda: driver.invoke("print_pdf", {"device": "Caja", "buffer": []}) == ["ok", None],
-                 timeout=60, interval=1, what="the queue to take jobs")
-    return till, driver
-
-
 def sale_timeline(events, enter, notice):
     """A traced sale's host calls (name, sent, answered; ms after the Enter), the stretches the
     page's thread was held between the Enter and the notice (ms), and its frames."""
@@ -535,11 +469,7 @@ def main():
         cleanups.append(lambda: (simulator.terminate(), simulator.wait(10)))
         till, driver = open_till(till_exe, sntp_exe, cleanups, printing=True)
 
-        wait_for(lambda: quietly(lambda: driver.find("input[type=password]")), what="the sign-in form")
-        driver.type_into(driver.find("input[type=text]"), "andres")
-        driver.type_into(driver.find("input[type=password]"), "Keno-Andres-24")
-        driver.click(driver.find("button[type=submit]"))
-        wait_for(lambda: (quietly(driver.url) or "").endswith("/orvane/games/keno/keno4min"), what="the terminal")
+        sign_in(driver)
 
         watcher = JobWatcher(jobs)
         watcher.start()
@@ -578,8 +508,7 @@ def main():
             sent = time.time()
             driver.press(ENTER)
             try:
-                state = wait_for(lambda: (lambda s: s if s and s["notice"] is not None else None)(
-                    quietly(lambda: driver.execute(READ))), timeout=30, interval=0.1, what="the sale's notice")
+                state = probe_reading(driver, "notice", timeout=30, interval=0.1, what="the sale's notice")
             except TimeoutError:
                 quietly(lambda: driver.screenshot(str(output / "main-road-benchmark-failed.png")))
                 print(f"till exit status: {till.process.poll()}", file=sys.stderr)
@@ -594,14 +523,10 @@ def main():
             name, seen = min(landed.items(), key=lambda item: item[1])
             mtime = os.stat(os.path.join(jobs, name)).st_mtime
             if state["painted"] is None:
-                state = wait_for(lambda: (lambda s: s if s and s["painted"] is not None else None)(
-                    quietly(lambda: driver.execute(READ))), timeout=5, what="the frame after the notice")
-            driver.execute("window.__mainRoadBench && window.__mainRoadBench.stop()")
+                state = probe_reading(driver, "painted", timeout=5, what="the frame after the notice")
+            driver.execute(STOP_PROBE)
 
-            stamp, listener = state["enter"], state["enterListener"]
-            # The key event's own stamp when it is on the page's clock; else the listener's.
-            usable = stamp is not None and 0 < stamp <= listener and listener - stamp < 1000
-            enter = stamp if usable else listener
+            enter, usable = enter_instant(state)
             enter_wall = (origin + enter) / 1000.0
             if traced:
                 # A sale makes six host calls (token, fetch, send, body, PDF, print); the print's
@@ -644,11 +569,7 @@ def main():
                      what="the last notice to go")
             frames = measure_frames(build, driver, args.frames)
     finally:
-        for cleanup in reversed(cleanups):
-            try:
-                cleanup()
-            except Exception as error:  # a cleanup that fails must not hide the figures
-                print(f"cleanup: {error}", file=sys.stderr)
+        clean_up(cleanups)
 
         if rows:
             print()
