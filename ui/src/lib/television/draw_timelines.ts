@@ -2,8 +2,8 @@
 // played on the clock from the plan's origin.
 import { gsap } from 'gsap';
 import { theme_colour } from '$lib/components/theme_colour';
-import { play_on_the_clock, type Discardable } from '$lib/game-clock/clocked_timeline';
-import { BALL_SECONDS } from '$lib/game-clock/draw_schedule';
+import { play_on_the_clock, type Discardable } from '$lib/game_clock/clocked_timeline';
+import { BALL_SECONDS } from '$lib/game_clock/draw_schedule';
 import { stage_pops, type DrawPlan } from './draw_plan';
 
 const FADE_SECONDS = 0.5;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Ticket, TicketState } from '$lib/api/records';
 import { format_cop } from '$lib/format/format_cop';
-import { format_date_time } from '$lib/game-clock/format_date_time';
+import { format_date_time } from '$lib/game_clock/format_date_time';
 import { coupon_parts } from '$lib/components/keno/coupon_parts';
 import { pay_cell, pay_date_cell, prize_cell, row_background, STRIPES, table_rows } from './ticket_rows';
 

@@ -1,6 +1,6 @@
 import type { Ticket, TicketState } from '$lib/api/records';
 import { format_cop } from '$lib/format/format_cop';
-import { format_date_time } from '$lib/game-clock/format_date_time';
+import { format_date_time } from '$lib/game_clock/format_date_time';
 
 /** What the "Pagó" cell of a row holds: a button for the ticket's action, or a text. */
 export type PayCell = { kind: 'pay' } | { kind: 'cancel' } | { kind: 'text'; text: string };
