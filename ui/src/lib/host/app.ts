@@ -1,6 +1,6 @@
 import { invoke } from './invoke';
 
 /** The packaged version of the program. */
-export function get_version(): Promise<string> {
+export function getVersion(): Promise<string> {
 	return invoke<string>('plugin:app|version');
 }

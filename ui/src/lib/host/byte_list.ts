@@ -3,6 +3,6 @@
  * array through its iterator, several times slower than slicing it (4 ms against 0.6 ms
  * for a ticket's PDF).
  */
-export function byte_list(bytes: Uint8Array | number[]): number[] {
+export function byteList(bytes: Uint8Array | number[]): number[] {
 	return Array.isArray(bytes) ? bytes : (Array.prototype.slice.call(bytes) as number[]);
 }

@@ -1,4 +1,4 @@
-import { byte_list } from './byte_list';
+import { byteList } from './byte_list';
 import { invoke } from './invoke';
 
 /** The ticket as the host lays it out; the host ignores any further fields the caller sends. */
@@ -34,5 +34,5 @@ export async function generateKeno4minPdf(ticket: PdfTicket, settings: PdfSettin
 
 /** Prints PDF bytes on the named printer. */
 export async function printPdf(device: string, buffer: Uint8Array | number[]): Promise<void> {
-	await invoke<null>('print_pdf', { device, buffer: byte_list(buffer) });
+	await invoke<null>('print_pdf', { device, buffer: byteList(buffer) });
 }

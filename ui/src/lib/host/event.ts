@@ -67,27 +67,27 @@ export async function listen<T>(
 
 /** Runs the handler for the first delivery of the event only. */
 export function once<T>(event: string, handler: EventHandler<T>, options: ListenOptions = {}): Promise<UnlistenFn> {
-	return first_of(event, () => true, handler, options);
+	return firstOf(event, () => true, handler, options);
 }
 
 // The framework keeps a listener until told otherwise, so a one-shot listener removes itself;
 // a delivery may come before the listen call has been answered.
-async function first_of<T>(
+async function firstOf<T>(
 	event: string,
 	accept: (delivered: HostEvent<T>) => boolean,
 	handler: EventHandler<T>,
 	options: ListenOptions
 ): Promise<UnlistenFn> {
 	let fired = false;
-	// eslint-disable-next-line prefer-const -- on_delivery reads it before listen() has answered
+	// eslint-disable-next-line prefer-const -- onDelivery reads it before listen() has answered
 	let stop: UnlistenFn | undefined;
-	const on_delivery = (delivered: HostEvent<T>) => {
+	const onDelivery = (delivered: HostEvent<T>) => {
 		if (fired || !accept(delivered)) return;
 		fired = true;
 		void stop?.().catch(() => {});
 		handler(delivered);
 	};
-	stop = await listen<T>(event, on_delivery, options);
+	stop = await listen<T>(event, onDelivery, options);
 	if (fired) void stop().catch(() => {});
 	return stop;
 }
@@ -105,7 +105,7 @@ export async function emitTo(target: string, event: string, payload?: unknown): 
 /** Runs the handler once, when the window with this label has been destroyed. */
 export function onDestroyed(label: string, handler: () => void): Promise<UnlistenFn> {
 	// Listeners aimed at a label also hear events sent to every window; the payload names the one destroyed.
-	return first_of<unknown>(
+	return firstOf<unknown>(
 		WINDOW_DESTROYED,
 		({ payload }) => payload === label,
 		() => handler(),

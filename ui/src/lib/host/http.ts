@@ -1,4 +1,4 @@
-import { byte_list } from './byte_list';
+import { byteList } from './byte_list';
 import { invoke } from './invoke';
 
 interface FetchSendResponse {
@@ -12,7 +12,7 @@ interface FetchSendResponse {
 // Statuses whose answer may not carry a body in a Response.
 const NULL_BODY_STATUSES = new Set([101, 103, 204, 205, 304]);
 
-function abort_error(signal: AbortSignal): unknown {
+function abortError(signal: AbortSignal): unknown {
 	return signal.reason ?? new DOMException('The operation was aborted.', 'AbortError');
 }
 
@@ -24,9 +24,9 @@ function abort_error(signal: AbortSignal): unknown {
 export async function fetch(input: string | URL | Request, init?: RequestInit): Promise<Response> {
 	const request = new Request(input, init);
 	const signal = request.signal;
-	if (signal.aborted) throw abort_error(signal);
+	if (signal.aborted) throw abortError(signal);
 
-	const data = request.body ? byte_list(new Uint8Array(await request.arrayBuffer())) : null;
+	const data = request.body ? byteList(new Uint8Array(await request.arrayBuffer())) : null;
 	const rid = await invoke<number>('plugin:http|fetch', {
 		clientConfig: {
 			method: request.method,
@@ -51,7 +51,7 @@ export async function fetch(input: string | URL | Request, init?: RequestInit): 
 		Object.defineProperty(response, 'url', { value: answer.url });
 		return response;
 	} catch (error) {
-		if (signal.aborted) throw abort_error(signal);
+		if (signal.aborted) throw abortError(signal);
 		throw error;
 	} finally {
 		signal.removeEventListener('abort', cancel);

@@ -15,6 +15,6 @@ export function check(): Promise<Update | null> {
 }
 
 /** Downloads the update, checks its signature and installs it; installing normally ends the program. */
-export async function download_and_install(update: Update): Promise<void> {
+export async function downloadAndInstall(update: Update): Promise<void> {
 	await invoke('plugin:updater|download_and_install', { rid: update.rid });
 }

@@ -21,6 +21,6 @@ export interface WebviewWindowOptions {
  * Creates a window with its web view. Resolves once the window exists (the created notice) and
  * rejects with the framework's text when it cannot be made, for instance for a label in use.
  */
-export async function create_webview_window(options: WebviewWindowOptions): Promise<void> {
+export async function createWebviewWindow(options: WebviewWindowOptions): Promise<void> {
 	await invoke('plugin:webview|create_webview_window', { options });
 }

@@ -8,7 +8,7 @@ export interface Monitor {
 	scaleFactor: number;
 }
 
-function is_record(value: unknown): value is Record<string, unknown> {
+function isRecord(value: unknown): value is Record<string, unknown> {
 	return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
@@ -18,14 +18,14 @@ function whole(value: unknown): value is number {
 
 // The monitors decide where windows go; a malformed record fails the whole answer
 // rather than open a window in the wrong place.
-function read_monitor(value: unknown): Monitor {
+function readMonitor(value: unknown): Monitor {
 	if (
-		is_record(value) &&
+		isRecord(value) &&
 		typeof value.name === 'string' &&
-		is_record(value.position) &&
+		isRecord(value.position) &&
 		whole(value.position.x) &&
 		whole(value.position.y) &&
-		is_record(value.size) &&
+		isRecord(value.size) &&
 		whole(value.size.width) &&
 		whole(value.size.height) &&
 		typeof value.scaleFactor === 'number'
@@ -41,20 +41,20 @@ function read_monitor(value: unknown): Monitor {
 }
 
 /** The connected monitors, in the framework's order. */
-export async function available_monitors(): Promise<Monitor[]> {
+export async function availableMonitors(): Promise<Monitor[]> {
 	const list = await invoke<unknown>('plugin:window|available_monitors');
 	if (!Array.isArray(list)) throw new Error(`not a monitor list: ${JSON.stringify(list)}`);
-	return list.map(read_monitor);
+	return list.map(readMonitor);
 }
 
 /** The monitor the calling window lies on, or null when the framework cannot tell. */
-export async function current_monitor(): Promise<Monitor | null> {
+export async function currentMonitor(): Promise<Monitor | null> {
 	const monitor = await invoke<unknown>('plugin:window|current_monitor');
-	return monitor === null ? null : read_monitor(monitor);
+	return monitor === null ? null : readMonitor(monitor);
 }
 
 /** The labels of every open window of the application, `main` included. */
-export async function get_all_windows(): Promise<string[]> {
+export async function getAllWindows(): Promise<string[]> {
 	const labels = await invoke<unknown>('plugin:window|get_all_windows');
 	if (!Array.isArray(labels) || !labels.every((label) => typeof label === 'string')) {
 		throw new Error(`not a window list: ${JSON.stringify(labels)}`);
@@ -63,6 +63,6 @@ export async function get_all_windows(): Promise<string[]> {
 }
 
 /** Asks a window to close; resolves once the framework has taken the request. */
-export async function close_window(label: string): Promise<void> {
+export async function closeWindow(label: string): Promise<void> {
 	await invoke('plugin:window|close', { label });
 }

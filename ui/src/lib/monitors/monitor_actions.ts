@@ -1,8 +1,8 @@
 // What the monitor manager does with windows. Each operation acts on the framework and on the
 // record; the framework's refusals (a label still in use, a window already gone) are not shown.
 import { onDestroyed } from '$lib/host/event';
-import { create_webview_window } from '$lib/host/webview';
-import { available_monitors, close_window, get_all_windows, type Monitor } from '$lib/host/window';
+import { createWebviewWindow } from '$lib/host/webview';
+import { availableMonitors, closeWindow, getAllWindows, type Monitor } from '$lib/host/window';
 import { identification_page, TELEVISION_PAGE } from './addresses';
 import { monitor_windows, type MonitorWindows } from './monitor_windows.svelte';
 import { identification_label, monitor_window_label } from './window_label';
@@ -24,7 +24,7 @@ function placed(monitor: Monitor) {
 export async function open_television(monitor: Monitor, windows: MonitorWindows = monitor_windows): Promise<void> {
 	const label = monitor_window_label(monitor.name);
 	try {
-		await create_webview_window({ label, url: TELEVISION_PAGE, ...placed(monitor), focus: false, fullscreen: true });
+		await createWebviewWindow({ label, url: TELEVISION_PAGE, ...placed(monitor), focus: false, fullscreen: true });
 	} catch {
 		return;
 	}
@@ -46,8 +46,8 @@ export async function close_television(
 	const label = windows.get(monitor.name);
 	if (!label) return undefined;
 	try {
-		if (!(await get_all_windows()).includes(label)) return undefined;
-		await close_window(label);
+		if (!(await getAllWindows()).includes(label)) return undefined;
+		await closeWindow(label);
 	} catch {
 		return undefined;
 	}
@@ -57,7 +57,7 @@ export async function close_television(
 
 async function label_freed(label: string): Promise<void> {
 	for (let waited = 0; waited < LABEL_FREE_LIMIT_MS; waited += LABEL_FREE_POLL_MS) {
-		const labels = await get_all_windows().catch(() => [] as string[]);
+		const labels = await getAllWindows().catch(() => [] as string[]);
 		if (!labels.includes(label)) return;
 		await new Promise((resolve) => setTimeout(resolve, LABEL_FREE_POLL_MS));
 	}
@@ -80,7 +80,7 @@ export function toggle_television(monitor: Monitor, windows: MonitorWindows = mo
  * the first window other than the main one whose label begins with the monitor's label.
  */
 export async function reattach(monitors: Monitor[], windows: MonitorWindows = monitor_windows): Promise<void> {
-	const labels = (await get_all_windows()).filter((label) => label !== MAIN_WINDOW);
+	const labels = (await getAllWindows()).filter((label) => label !== MAIN_WINDOW);
 	for (const monitor of monitors) {
 		const prefix = monitor_window_label(monitor.name);
 		// A name without a single label character cannot have a window; every label begins with "".
@@ -96,19 +96,19 @@ export function stop_all(windows: MonitorWindows = monitor_windows): void {
 	windows.clear();
 	for (const label of labels) {
 		void (async () => {
-			if ((await get_all_windows()).includes(label)) await close_window(label);
+			if ((await getAllWindows()).includes(label)) await closeWindow(label);
 		})().catch(ignore);
 	}
 }
 
 /** Shows each monitor's place and resolution full screen on it for a few seconds; never recorded. */
 export async function test_monitors(): Promise<void> {
-	const monitors = await available_monitors().catch(() => [] as Monitor[]);
+	const monitors = await availableMonitors().catch(() => [] as Monitor[]);
 	await Promise.all(
 		monitors.map(async (monitor, index) => {
 			const label = identification_label(monitor.name, index);
 			try {
-				await create_webview_window({
+				await createWebviewWindow({
 					label,
 					url: identification_page(index + 1, monitor.size),
 					...placed(monitor),
@@ -118,7 +118,7 @@ export async function test_monitors(): Promise<void> {
 			} catch {
 				return;
 			}
-			setTimeout(() => void close_window(label).catch(ignore), IDENTIFICATION_MS);
+			setTimeout(() => void closeWindow(label).catch(ignore), IDENTIFICATION_MS);
 		})
 	);
 }

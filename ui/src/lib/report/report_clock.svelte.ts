@@ -1,5 +1,5 @@
 import dayjs from 'dayjs';
-import { server_now } from '$lib/game-clock/server_now';
+import { server_now } from '$lib/game_clock/server_now';
 
 const clock_text = (ms: number) => dayjs(ms).format('hh:mm:ss A');
 

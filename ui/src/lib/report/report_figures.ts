@@ -10,8 +10,12 @@ export interface ReportFigure {
 /** The report's three cards; a loss turns the profit red, a profit of 0 stays green. */
 export function report_figures(report: Report): ReportFigure[] {
 	return [
-		{ label: 'Ingresos', amount: format_cop(report.income), colour: '#C89B27' },
-		{ label: 'Pagos', amount: format_cop(report.paid), colour: '#B40000' },
-		{ label: 'Ganancias', amount: format_cop(report.profits), colour: report.profits < 0 ? '#B40000' : '#168539' }
+		{ label: 'Ingresos', amount: format_cop(report.income), colour: 'var(--color-accent)' },
+		{ label: 'Pagos', amount: format_cop(report.paid), colour: 'var(--color-danger)' },
+		{
+			label: 'Ganancias',
+			amount: format_cop(report.profits),
+			colour: report.profits < 0 ? 'var(--color-danger)' : 'var(--color-gain)'
+		}
 	];
 }

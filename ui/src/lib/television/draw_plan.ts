@@ -1,5 +1,5 @@
 import type { Game } from '$lib/api/records';
-import { draw_origin, draw_schedule, seconds_late } from '$lib/game-clock/draw_schedule';
+import { draw_origin, draw_schedule, seconds_late } from '$lib/game_clock/draw_schedule';
 
 /** After this many seconds past the round's end the big-ball stage no longer replays. */
 export const STAGE_SECONDS = 20;

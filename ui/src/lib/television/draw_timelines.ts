@@ -1,13 +1,11 @@
 // The three draw animations of the television page, each on a fresh timeline from a draw plan,
 // played on the clock from the plan's origin.
 import { gsap } from 'gsap';
-import { play_on_the_clock, type Discardable } from '$lib/game-clock/clocked_timeline';
-import { BALL_SECONDS } from '$lib/game-clock/draw_schedule';
+import { theme_colour } from '$lib/components/theme_colour';
+import { play_on_the_clock, type Discardable } from '$lib/game_clock/clocked_timeline';
+import { BALL_SECONDS } from '$lib/game_clock/draw_schedule';
 import { stage_pops, type DrawPlan } from './draw_plan';
 
-const CELL_GREEN = '#65a568';
-const DRAWN_GOLD = '#f7da50';
-const MAROON = '#6a1f1a';
 const FADE_SECONDS = 0.5;
 
 /** Turns each drawn number's cell gold at its time, after the previous round's colours are cleared. */
@@ -17,6 +15,8 @@ export function paint_board(
 	balls: number[],
 	plan: DrawPlan
 ): Discardable {
+	const unpainted = { backgroundColor: theme_colour('tv-cell'), color: theme_colour('on-fill') };
+	const painted = { backgroundColor: theme_colour('tv-drawn'), color: theme_colour('tv-on-gold') };
 	const timeline = gsap.timeline();
 	timeline.set(cells, { clearProps: 'all' }, 0);
 	balls.forEach((ball, i) => {
@@ -24,11 +24,10 @@ export function paint_board(
 		if (!cell) return;
 		timeline.fromTo(
 			cell,
-			{ backgroundColor: CELL_GREEN, color: '#ffffff' },
+			{ ...unpainted },
 			{
-				backgroundColor: DRAWN_GOLD,
+				...painted,
 				fontWeight: 500,
-				color: MAROON,
 				duration: BALL_SECONDS,
 				ease: 'power2.inOut',
 				immediateRender: false

@@ -1,8 +1,8 @@
 import type { QueryClient } from '@tanstack/svelte-query';
 import { query_keys } from '$lib/api/query_keys';
 import { empty_game, type Game } from '$lib/api/records';
-import { RoundClock, type TimerWorker } from '$lib/game-clock/round_clock';
-import { server_now } from '$lib/game-clock/server_now';
+import { RoundClock, type TimerWorker } from '$lib/game_clock/round_clock';
+import { server_now } from '$lib/game_clock/server_now';
 
 const DRAW_WINDOW_MS = 20_000;
 

@@ -1,7 +1,7 @@
 import { useQueryClient } from '@tanstack/svelte-query';
 import { onMount } from 'svelte';
-import { countdown } from '$lib/game-clock/countdown_stores.svelte';
-import { create_timer_worker } from '$lib/game-clock/create_timer_worker';
+import { countdown } from '$lib/game_clock/countdown_stores.svelte';
+import { create_timer_worker } from '$lib/game_clock/create_timer_worker';
 import { TelevisionClock } from './television_clock';
 
 /**

@@ -8,7 +8,7 @@ const env = vi.hoisted(() => ({}) as Record<string, string>);
 vi.mock('$env/dynamic/public', () => ({ env }));
 vi.mock('$app/navigation', () => ({ goto: vi.fn(() => Promise.resolve()) }));
 
-import { game_latest_query } from '$lib/game-clock/round_queries';
+import { game_latest_query } from '$lib/game_clock/round_queries';
 import { result_row } from './draw_plan';
 import { game_jackpot_query, games_query } from './television_queries';
 

@@ -1,4 +1,4 @@
-import type { TimerWorker } from '$lib/game-clock/round_clock';
+import type { TimerWorker } from '$lib/game_clock/round_clock';
 
 /** A timer worker that records what it was told and ticks when the test says so. */
 export class FakeWorker implements TimerWorker {

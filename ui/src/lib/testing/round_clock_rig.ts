@@ -1,5 +1,5 @@
 import { QueryClient } from '@tanstack/svelte-query';
-import { RoundClock } from '$lib/game-clock/round_clock';
+import { RoundClock } from '$lib/game_clock/round_clock';
 import { fake_workers, type FakeWorker } from './fake_worker';
 
 /** The shift period of the clocks the rig builds. */

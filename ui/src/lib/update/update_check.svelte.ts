@@ -1,4 +1,4 @@
-import { check, download_and_install } from '$lib/host/updater';
+import { check, downloadAndInstall } from '$lib/host/updater';
 
 export type UpdateStatus = 'idle' | 'checking' | 'downloading' | 'pending_to_restart' | 'error';
 
@@ -15,7 +15,7 @@ export class UpdateCheck {
 				return;
 			}
 			this.status = 'downloading';
-			await download_and_install(update);
+			await downloadAndInstall(update);
 			// Installing ends the program; coming back here means it has to be restarted by hand.
 			this.status = 'pending_to_restart';
 		} catch {

@@ -61,7 +61,7 @@ describe('an icon', () => {
 	});
 
 	it('takes the class that sets its colour', () => {
-		expect(drawn(PRINT, 'text-white')[0]).toMatchObject({ class: 'text-white' });
+		expect(drawn(PRINT, 'text-accent')[0]).toMatchObject({ class: 'text-accent' });
 		expect(drawn(PRINT)[0]).not.toHaveProperty('class');
 	});
 });

@@ -1,7 +1,7 @@
 import { untrack } from 'svelte';
 import type { Game } from '$lib/api/records';
-import { play_on_the_clock, type Discardable } from '$lib/game-clock/clocked_timeline';
-import { draw_origin, draw_schedule } from '$lib/game-clock/draw_schedule';
+import { play_on_the_clock, type Discardable } from '$lib/game_clock/clocked_timeline';
+import { draw_origin, draw_schedule } from '$lib/game_clock/draw_schedule';
 
 /** A draw timeline as a view builds it, and what else the view lets go of with it. */
 export interface DrawTimeline {

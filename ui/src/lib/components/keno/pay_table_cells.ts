@@ -1,4 +1,4 @@
-import { KenoPayTable } from '$lib/games/keno/pay-table';
+import { KenoPayTable } from '$lib/games/keno/pay_table';
 
 export interface PayCell {
 	text: string;

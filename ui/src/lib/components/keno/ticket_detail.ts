@@ -1,5 +1,5 @@
 import type { Ticket } from '$lib/api/records';
-import { KenoPayTable } from '$lib/games/keno/pay-table';
+import { KenoPayTable } from '$lib/games/keno/pay_table';
 import type { Bet } from '$lib/host/records';
 
 /** The card's heading: a prize wins over every state. */

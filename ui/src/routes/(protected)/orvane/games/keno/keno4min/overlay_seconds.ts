@@ -1,4 +1,4 @@
-import { server_now } from '$lib/game-clock/server_now';
+import { server_now } from '$lib/game_clock/server_now';
 
 /**
  * The overlay's figure: the seconds part of the time left to the round's end (59 down to 0, the

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Ticket, TicketState } from '$lib/api/records';
 import { format_cop } from '$lib/format/format_cop';
-import { format_date_time } from '$lib/game-clock/format_date_time';
+import { format_date_time } from '$lib/game_clock/format_date_time';
 import { coupon_parts } from '$lib/components/keno/coupon_parts';
 import { pay_cell, pay_date_cell, prize_cell, row_background, STRIPES, table_rows } from './ticket_rows';
 
@@ -20,16 +20,18 @@ const ticket = (state: TicketState, extra: Partial<Ticket> = {}): Ticket => ({
 	...extra
 });
 
-const LIGHT_RED = 'oklch(93.6% 0.032 17.717)';
-const LIGHT_GREEN = '#BBF7D0';
+const LIGHT_RED = 'var(--color-row-cancelled)';
+const LIGHT_GREEN = 'var(--color-row-won)';
+const WHITE = 'var(--color-surface)';
+const GREY = 'var(--color-row-stripe)';
 
 describe('a row by the state of its ticket', () => {
 	it.each([
 		{ state: 'WINNING', cell: { kind: 'pay' }, odd: LIGHT_GREEN, even: LIGHT_GREEN },
-		{ state: 'PENDING', cell: { kind: 'cancel' }, odd: '#ffffff', even: '#fafafa' },
+		{ state: 'PENDING', cell: { kind: 'cancel' }, odd: WHITE, even: GREY },
 		{ state: 'PAYED', cell: { kind: 'text', text: 'Operador laura' }, odd: LIGHT_GREEN, even: LIGHT_GREEN },
-		{ state: 'DRAWING', cell: { kind: 'text', text: 'En partida' }, odd: '#fafafa', even: '#fafafa' },
-		{ state: 'LOSS', cell: { kind: 'text', text: '-' }, odd: '#ffffff', even: '#fafafa' },
+		{ state: 'DRAWING', cell: { kind: 'text', text: 'En partida' }, odd: GREY, even: GREY },
+		{ state: 'LOSS', cell: { kind: 'text', text: '-' }, odd: WHITE, even: GREY },
 		{ state: 'CANCELED', cell: { kind: 'text', text: '-' }, odd: LIGHT_RED, even: LIGHT_RED }
 	] as const)('$state: "Pagó" cell and background on odd and even rows', ({ state, cell, odd, even }) => {
 		expect(pay_cell(ticket(state, { payedBy: 'Operador laura' }))).toEqual(cell);

@@ -1,6 +1,6 @@
 import type { Ticket, TicketState } from '$lib/api/records';
 import { format_cop } from '$lib/format/format_cop';
-import { format_date_time } from '$lib/game-clock/format_date_time';
+import { format_date_time } from '$lib/game_clock/format_date_time';
 
 /** What the "Pagó" cell of a row holds: a button for the ticket's action, or a text. */
 export type PayCell = { kind: 'pay' } | { kind: 'cancel' } | { kind: 'text'; text: string };
@@ -21,7 +21,7 @@ export function pay_cell(ticket: Ticket): PayCell {
 }
 
 /** The backgrounds of rows whose state gives none: odd and even rows, counting from 1. */
-export const STRIPES = { odd: '#ffffff', even: '#fafafa' } as const;
+export const STRIPES = { odd: 'var(--color-surface)', even: 'var(--color-row-stripe)' } as const;
 
 /**
  * The row's background by its ticket's state; none for the states whose rows are striped. The
@@ -30,12 +30,12 @@ export const STRIPES = { odd: '#ffffff', even: '#fafafa' } as const;
 export function row_background(state: TicketState): string | undefined {
 	switch (state) {
 		case 'CANCELED':
-			return 'oklch(93.6% 0.032 17.717)';
+			return 'var(--color-row-cancelled)';
 		case 'PAYED':
 		case 'WINNING':
-			return '#BBF7D0';
+			return 'var(--color-row-won)';
 		case 'DRAWING':
-			return '#fafafa';
+			return 'var(--color-row-stripe)';
 		default:
 			return undefined;
 	}

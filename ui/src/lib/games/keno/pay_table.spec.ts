@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
-import { KenoPayTable } from './pay-table';
+import { KenoPayTable } from './pay_table';
 
 // The host's table as its C++ header spells it: `KenoPayTable{{ {..}, .. }}`.
 function host_table(): number[][] {
