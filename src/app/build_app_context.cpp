@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "framework/assets/asset_table.hpp"
-#include "framework/packaged_config.hpp"
+#include "framework/config/packaged_config.hpp"
 
 namespace till::app {
 

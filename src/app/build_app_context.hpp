@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/packaged_data.hpp"
-#include "framework/app_context.hpp"
+#include "framework/config/app_context.hpp"
 
 namespace till::app {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/command_arguments.hpp"
+#include "framework/calls/command_arguments.hpp"
 
 namespace till::app {
 

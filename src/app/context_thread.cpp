@@ -7,7 +7,7 @@
 #include <pthread.h>
 
 #include "app/build_app_context.hpp"
-#include "framework/fatal_error.hpp"
+#include "framework/runtime/fatal_error.hpp"
 
 namespace till::app {
 

@@ -11,9 +11,9 @@
 #include "commands/pdf/generate_keno4min_pdf.hpp"
 #include "commands/printer/printer_commands.hpp"
 #include "commands/time/time_offset.hpp"
-#include "framework/blocking_answer.hpp"
-#include "framework/task_runtime.hpp"
-#include "framework/work_in_hand.hpp"
+#include "framework/calls/answer_on_pool.hpp"
+#include "framework/runtime/task_runtime.hpp"
+#include "framework/runtime/work_in_hand.hpp"
 #include "keno/records.hpp"
 
 namespace till::app {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/command_request.hpp"
+#include "framework/calls/command_request.hpp"
 
 namespace till::app {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/start_report.hpp"
-#include "framework/app_handle.hpp"
+#include "framework/app/app_handle.hpp"
 
 namespace till::app {
 

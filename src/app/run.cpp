@@ -3,13 +3,13 @@
 #include "app/context_thread.hpp"
 #include "app/dispatch_command.hpp"
 #include "app/main_window.hpp"
-#include "framework/app_builder.hpp"
-#include "framework/fatal_error.hpp"
+#include "framework/builder/app_builder.hpp"
 #include "framework/plugins/http/http_plugin.hpp"
 #include "framework/plugins/opener/opener_plugin.hpp"
 #include "framework/plugins/process/process_plugin.hpp"
 #include "framework/plugins/store/store_plugin.hpp"
 #include "framework/plugins/updater/updater_plugin.hpp"
+#include "framework/runtime/fatal_error.hpp"
 
 namespace till::app {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "framework/semantic_version.hpp"
+#include "framework/config/semantic_version.hpp"
 
 namespace till::launcher {
 

@@ -9,9 +9,10 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include "framework/app_state.hpp"
-#include "framework/bridge.hpp"
-#include "framework/plugin.hpp"
+#include "framework/app/app_state.hpp"
+#include "framework/app/plugin.hpp"
+#include "framework/bridge/route_call.hpp"
+#include "framework/builder/app_builder.hpp"
 
 namespace till::framework::testing {
 

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/json_text.hpp"
+#include "framework/calls/json_text.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pdf_samples.hpp"
-#include "printer/cups/pdf_file_printing.hpp"
+#include "printer/pdf_file_printing.hpp"
 
 namespace {
 
@@ -66,7 +66,7 @@ void print_pdf_file_on_roll(benchmark::State& state)
     const auto path = sample_file(static_cast<int>(state.range(0)));
     RollPrinter printer;
     for (auto _ : state)
-        benchmark::DoNotOptimize(till::printer::cups::print_pdf_file(printer, path, "0"));
+        benchmark::DoNotOptimize(till::printer::print_pdf_file(printer, path, "0"));
     std::filesystem::remove(path);
 }
 BENCHMARK(print_pdf_file_on_roll)->Arg(1)->Arg(10);

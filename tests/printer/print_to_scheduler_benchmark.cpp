@@ -12,7 +12,7 @@
 
 #include "commands/pdf/generate_keno4min_pdf.hpp"
 #include "commands/printer/printer_commands.hpp"
-#include "framework/heap_tuning.hpp"
+#include "framework/runtime/heap_tuning.hpp"
 #include "keno/records.hpp"
 #include "scheduler.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "commands/command_error.hpp"
 #include "printer/cups/cups_spooler.hpp"
-#include "printer/cups/print_to_device.hpp"
+#include "printer/print_to_device.hpp"
 #include "printer/printer_list.hpp"
 
 namespace till::commands::printer {
@@ -18,8 +18,8 @@ std::vector<std::string> printers()
 void print_pdf(std::string_view device, std::vector<std::uint8_t> buffer)
 {
     till::printer::cups::CupsSpooler spooler;
-    if (const auto failure = till::printer::cups::print_to_device(spooler, device, buffer))
-        throw CommandError(std::string(till::printer::cups::message(*failure)));
+    if (const auto failure = till::printer::print_to_device(spooler, device, buffer))
+        throw CommandError(std::string(till::printer::message(*failure)));
 }
 
 } // namespace till::commands::printer

@@ -5,8 +5,9 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "framework/builder/app_builder.hpp"
 #include "framework/gtk/gtk_backend.hpp"
-#include "framework/main_thread.hpp"
+#include "framework/runtime/main_thread.hpp"
 #include "handles/glib_handles.hpp"
 
 namespace till::framework {

@@ -7,8 +7,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "framework/app_origin.hpp"
-#include "framework/app_state.hpp"
+#include "framework/app/app_state.hpp"
+#include "framework/config/app_origin.hpp"
 #include "handles/g_object_ptr.hpp"
 
 namespace till::framework::gtk {

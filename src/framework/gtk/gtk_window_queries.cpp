@@ -1,8 +1,8 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/app/monitor_names.hpp"
 #include "framework/gtk/gtk_backend.hpp"
-#include "framework/monitor_names.hpp"
 
 namespace till::framework::gtk {
 

@@ -2,9 +2,9 @@
 
 #include <jsc/jsc.h>
 
-#include "framework/bridge.hpp"
+#include "framework/bridge/route_call.hpp"
+#include "framework/calls/json_text.hpp"
 #include "framework/gtk/gtk_backend.hpp"
-#include "framework/json_text.hpp"
 #include "handles/glib_handles.hpp"
 #include "handles/unique_handle.hpp"
 

@@ -1,7 +1,7 @@
 #include <string>
 
+#include "framework/config/web_view_data_folder.hpp"
 #include "framework/gtk/gtk_backend.hpp"
-#include "framework/web_view_data_folder.hpp"
 #include "handles/glib_handles.hpp"
 
 namespace till::framework::gtk {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/command_arguments.hpp"
+#include "framework/calls/command_arguments.hpp"
 #include "framework/plugins/http/http_error.hpp"
 
 namespace till::framework::plugins::http {

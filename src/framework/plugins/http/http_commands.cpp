@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/command_arguments.hpp"
+#include "framework/calls/command_arguments.hpp"
 #include "framework/plugins/http/fetch_request.hpp"
 #include "framework/plugins/http/http_error.hpp"
 

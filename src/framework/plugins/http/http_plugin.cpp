@@ -3,7 +3,7 @@
 #include "framework/plugins/http/http_client.hpp"
 #include "framework/plugins/http/http_commands.hpp"
 #include "framework/plugins/http/url_scope.hpp"
-#include "framework/work_in_hand.hpp"
+#include "framework/runtime/work_in_hand.hpp"
 
 namespace till::framework::plugins::http {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "framework/core/plugin_args.hpp"
+#include "framework/calls/command_arguments.hpp"
 #include "framework/plugins/opener/system_opener.hpp"
 
 namespace till::framework::plugins::opener {
@@ -46,7 +46,7 @@ public:
     void handle(PluginCall call) override
     {
         auto& reply = call.request.reply;
-        const ArgumentReader args(call.request.args, core::argument_texts(call.command));
+        const ArgumentReader args(call.request.args, command_argument_texts(call.command));
         if (call.command == "open_url") {
             const auto url = args.text("url", "a string");
             if (!url) {

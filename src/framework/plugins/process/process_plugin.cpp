@@ -1,6 +1,6 @@
 #include "framework/plugins/process/process_plugin.hpp"
 
-#include "framework/core/plugin_args.hpp"
+#include "framework/calls/command_arguments.hpp"
 
 namespace till::framework::plugins::process {
 
@@ -15,7 +15,7 @@ public:
     {
         auto& reply = call.request.reply;
         if (call.command == "exit") {
-            const ArgumentReader args(call.request.args, core::argument_texts(call.command));
+            const ArgumentReader args(call.request.args, command_argument_texts(call.command));
             // Without a code the exit is a success; null is a code, and not an integer.
             const auto code = args.value("code") ? args.integer("code", "an integer") : Argument<std::int64_t>{0, {}};
             if (!code) {

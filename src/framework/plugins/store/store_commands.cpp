@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/command_arguments.hpp"
+#include "framework/calls/command_arguments.hpp"
 #include "framework/plugins/store/store_error.hpp"
 #include "framework/plugins/store/store_options.hpp"
 

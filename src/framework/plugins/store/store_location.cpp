@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "framework/config/web_view_data_folder.hpp"
 #include "framework/plugins/store/store_error.hpp"
-#include "framework/web_view_data_folder.hpp"
 
 namespace till::framework::plugins::store {
 namespace {

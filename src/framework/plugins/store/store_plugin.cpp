@@ -1,6 +1,6 @@
 #include "framework/plugins/store/store_plugin.hpp"
 
-#include "framework/blocking_answer.hpp"
+#include "framework/calls/answer_on_pool.hpp"
 #include "framework/plugins/store/secret_keyring.hpp"
 #include "framework/plugins/store/store_commands.hpp"
 #include "framework/plugins/store/store_location.hpp"

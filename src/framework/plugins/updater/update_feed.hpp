@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/semantic_version.hpp"
+#include "framework/config/semantic_version.hpp"
 
 namespace till::framework::plugins::updater {
 

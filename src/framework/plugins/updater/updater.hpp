@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/config/semantic_version.hpp"
 #include "framework/plugins/updater/https_client.hpp"
 #include "framework/plugins/updater/updater_settings.hpp"
-#include "framework/semantic_version.hpp"
 
 namespace till::framework::plugins::updater {
 

@@ -5,12 +5,12 @@
 #include <mutex>
 #include <sstream>
 
-#include "framework/blocking_answer.hpp"
-#include "framework/core/plugin_args.hpp"
-#include "framework/main_thread.hpp"
+#include "framework/calls/answer_on_pool.hpp"
+#include "framework/calls/command_arguments.hpp"
 #include "framework/plugins/updater/updater.hpp"
 #include "framework/plugins/updater/updater_error.hpp"
-#include "framework/work_in_hand.hpp"
+#include "framework/runtime/main_thread.hpp"
+#include "framework/runtime/work_in_hand.hpp"
 
 namespace till::framework::plugins::updater {
 
@@ -113,7 +113,7 @@ public:
                 return describe(rid, *update);
             });
         }
-        const ArgumentReader arguments(request.args, core::argument_texts(call.command));
+        const ArgumentReader arguments(request.args, command_argument_texts(call.command));
         const auto rid = arguments.integer("rid", "the id of an update");
         if (!rid)
             return request.reply.reject(rid.error);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "framework/plugin.hpp"
+#include "framework/app/plugin.hpp"
 
 namespace till::framework::plugins::updater {
 

@@ -9,7 +9,7 @@
 
 #include "fault_server.hpp"
 #include "framework/plugins/http/http_plugin.hpp"
-#include "framework/work_in_hand.hpp"
+#include "framework/runtime/work_in_hand.hpp"
 
 namespace till::framework::plugins::http {
 namespace {
