@@ -13,6 +13,7 @@
 namespace {
 
 using namespace till::updater_test;
+using till::testing::ScratchDirectory;
 
 constexpr std::size_t package_size = 32 * 1024 * 1024;
 
