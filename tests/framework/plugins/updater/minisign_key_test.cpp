@@ -10,7 +10,7 @@
 namespace till::framework::plugins::updater {
 namespace {
 
-using namespace till::updater_test;
+using namespace till::framework::plugins::updater::testing;
 using till::testing::ScratchDirectory;
 
 // Signatures made by the minisign tool itself, checked against keys it made.

@@ -18,7 +18,7 @@
 namespace till::framework::plugins::updater {
 namespace {
 
-using namespace till::updater_test;
+using namespace till::framework::plugins::updater::testing;
 using nlohmann::json;
 using till::testing::ScratchDirectory;
 
