@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dispatch_command.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace till::app {
 namespace {
@@ -79,8 +80,8 @@ TEST(PrintPdf, NamesTheMissingDeviceAndDoesNotReadTheBuffer)
 
 TEST(SaveFileTmp, WritesNoFileWithoutABuffer)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("dispatch-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const testing::ScratchDirectory scratch;
+    const auto& folder = scratch.path();
     setenv("TMPDIR", folder.c_str(), 1);
     const auto answer = call("save_file_tmp");
     EXPECT_EQ(answer.value, "command save_file_tmp missing required key buffer");
@@ -90,7 +91,6 @@ TEST(SaveFileTmp, WritesNoFileWithoutABuffer)
     EXPECT_TRUE(saved.ok) << saved.value;
     EXPECT_EQ(saved.value, nullptr);
     EXPECT_FALSE(std::filesystem::is_empty(folder));
-    std::filesystem::remove_all(folder);
     unsetenv("TMPDIR");
 }
 

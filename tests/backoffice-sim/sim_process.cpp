@@ -1,14 +1,11 @@
 #include "sim_process.hpp"
 
 #include <array>
-#include <cerrno>
-#include <csignal>
 #include <stdexcept>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "handles/file_descriptor.hpp"
@@ -34,7 +31,7 @@ struct Pipe {
 };
 
 // Starts the program with `target_fd` (1 or 2) writing into `output`.
-pid_t spawn_sim(const std::vector<std::string>& arguments, Pipe& output, int target_fd)
+till::testing::ChildProcess spawn_sim(const std::vector<std::string>& arguments, Pipe& output, int target_fd)
 {
     std::vector<std::string> words{BACKOFFICE_SIM_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -54,7 +51,7 @@ pid_t spawn_sim(const std::vector<std::string>& arguments, Pipe& output, int tar
         throw std::runtime_error("cannot start " + words.front());
     }
     output.write_end.reset();
-    return pid;
+    return till::testing::ChildProcess(pid);
 }
 
 std::string read_line_within(int fd, int timeout_ms)
@@ -73,52 +70,27 @@ std::string read_line_within(int fd, int timeout_ms)
     }
 }
 
-int wait_for_exit(pid_t pid)
-{
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 } // namespace
 
 SimProcess::SimProcess(std::vector<std::string> arguments)
 {
     Pipe output;
     arguments.insert(arguments.begin(), {"--port", "0"});
-    pid_ = spawn_sim(arguments, output, STDOUT_FILENO);
-    try {
-        port_ = std::stoi(read_line_within(output.read_end.get(), 10'000));
-    } catch (...) {
-        stop();
-        throw;
-    }
-}
-
-SimProcess::~SimProcess() { stop(); }
-
-int SimProcess::stop()
-{
-    if (pid_ < 0) {
-        return -1;
-    }
-    kill(pid_, SIGTERM);
-    const int code = wait_for_exit(pid_);
-    pid_ = -1;
-    return code;
+    sim_ = spawn_sim(arguments, output, STDOUT_FILENO);
+    port_ = std::stoi(read_line_within(output.read_end.get(), 10'000));
 }
 
 ProcessOutcome run_sim_to_end(const std::vector<std::string>& arguments)
 {
     Pipe errors;
-    const pid_t pid = spawn_sim(arguments, errors, STDERR_FILENO);
+    auto sim = spawn_sim(arguments, errors, STDERR_FILENO);
     ProcessOutcome outcome;
     std::array<char, 4096> buffer{};
     ssize_t count = 0;
     while ((count = ::read(errors.read_end.get(), buffer.data(), buffer.size())) > 0) {
         outcome.standard_error.append(buffer.data(), static_cast<std::size_t>(count));
     }
-    outcome.exit_code = wait_for_exit(pid);
+    outcome.exit_code = sim.wait();
     return outcome;
 }
 

@@ -1,28 +1,25 @@
 #pragma once
 
 #include <string>
-#include <sys/types.h>
 #include <vector>
+
+#include "support/child_process.hpp"
 
 namespace till::backoffice_sim::testing {
 
 // The real simulator, started for one test with its own free port and stopped
-// (SIGTERM, then reaped) when the test ends.
+// (SIGTERM, then SIGKILL if it lingers) when the test ends.
 class SimProcess {
 public:
     explicit SimProcess(std::vector<std::string> arguments = {});
-    ~SimProcess();
-
-    SimProcess(const SimProcess&) = delete;
-    SimProcess& operator=(const SimProcess&) = delete;
 
     int port() const { return port_; }
 
     // Sends SIGTERM and returns the exit code (-1 when it did not exit normally).
-    int stop();
+    int stop() { return sim_.stop(); }
 
 private:
-    pid_t pid_ = -1;
+    till::testing::ChildProcess sim_;
     int port_ = 0;
 };
 

@@ -44,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view file(reinterpret_cast<const char*>(data), size);
     read_both(file);
-    read_both(till::updater_test::base64_encode(file));
+    read_both(till::framework::plugins::updater::testing::base64_encode(file));
     return 0;
 }

@@ -17,9 +17,9 @@ enum class Behaviour { starts, exits_101, never_shows };
 
 // Versions under a system folder and an account folder; each version's till is a
 // script that writes down what it was given and behaves as it is told.
-class Launcher : public testing::Test {
+class Launcher : public ::testing::Test {
 protected:
-    updater_test::ScratchDirectory scratch;
+    testing::ScratchDirectory scratch;
     std::filesystem::path system = scratch.path() / "system";
     std::filesystem::path account = scratch.path() / "account";
     StartRecords records{scratch.path() / "starts"};
@@ -88,7 +88,7 @@ TEST_F(Launcher, FallsBackToThePreviousVersionWhenANewOneFailsToStart)
 {
     for (const auto behaviour : {Behaviour::exits_101, Behaviour::never_shows}) {
         SCOPED_TRACE(behaviour == Behaviour::exits_101 ? "exits with 101" : "shows no page in time");
-        updater_test::ScratchDirectory fresh;
+        testing::ScratchDirectory fresh;
         system = fresh.path() / "system", account = fresh.path() / "account";
         records = StartRecords(fresh.path() / "starts");
         install(system, "0.1.36", Behaviour::starts);

@@ -99,22 +99,10 @@ std::string run_tool(const std::vector<std::string>& arguments)
     return out;
 }
 
-PdfOnDisk::PdfOnDisk(const std::vector<std::uint8_t>& bytes)
+PdfOnDisk::PdfOnDisk(const std::vector<std::uint8_t>& bytes) : file_(folder_.path() / "ticket.pdf")
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "till-pdf-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    folder_ = pattern;
-    file_ = folder_ / "ticket.pdf";
     std::ofstream(file_, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-PdfOnDisk::~PdfOnDisk()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 std::string PdfOnDisk::text() const { return run_tool({"pdftotext", "-enc", "UTF-8", file_.string(), "-"}); }
@@ -184,7 +172,7 @@ nlohmann::json PdfOnDisk::objects() const
 
 std::vector<std::vector<std::uint8_t>> PdfOnDisk::image_rgb_samples() const
 {
-    const auto images = folder_ / "images";
+    const auto images = folder_.path() / "images";
     std::filesystem::create_directory(images);
     run_tool({"pdfimages", file_.string(), (images / "image").string()});
     // Numbered image-000, image-001, ... as the page draws them.
@@ -202,7 +190,7 @@ std::vector<std::vector<std::uint8_t>> PdfOnDisk::image_rgb_samples() const
 
 std::vector<std::string> PdfOnDisk::qr_codes(int dots_per_inch) const
 {
-    const auto prefix = folder_ / "page";
+    const auto prefix = folder_.path() / "page";
     run_tool({"pdftoppm", "-r", std::to_string(dots_per_inch), "-gray", "-png", "-singlefile", file_.string(),
         prefix.string()});
     // zbarimg exits with 4 when it finds no symbol; that is a finding here, not a failure.

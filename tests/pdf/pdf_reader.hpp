@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/scratch_directory.hpp"
+
 // A PDF file on disk in a folder of its own, read through the poppler tools, qpdf and
 // zbarimg, the way a printer driver or a person would see it.
 namespace till::pdf::testing {
@@ -32,9 +34,6 @@ std::string run_tool(const std::vector<std::string>& arguments);
 class PdfOnDisk {
 public:
     explicit PdfOnDisk(const std::vector<std::uint8_t>& bytes);
-    ~PdfOnDisk();
-    PdfOnDisk(const PdfOnDisk&) = delete;
-    PdfOnDisk& operator=(const PdfOnDisk&) = delete;
 
     const std::filesystem::path& path() const { return file_; }
 
@@ -58,7 +57,7 @@ public:
     Word word(const std::string& text) const;
 
 private:
-    std::filesystem::path folder_;
+    till::testing::ScratchDirectory folder_;
     std::filesystem::path file_;
 };
 

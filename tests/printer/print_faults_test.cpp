@@ -9,6 +9,7 @@
 #include "printer/pdf_file_printing.hpp"
 #include "printer/print_to_device.hpp"
 #include "printer/sheet_placement.hpp"
+#include "support/scratch_directory.hpp"
 
 // Spooler failures that a real scheduler cannot be made to show, and the rendering
 // seen from the spooler's side.
@@ -104,9 +105,6 @@ class PrintFaultsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "till-print-faults.XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        temp_dir_ = pattern;
         saved_tmpdir_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
         setenv("TMPDIR", temp_dir_.c_str(), 1);
     }
@@ -116,7 +114,6 @@ protected:
             unsetenv("TMPDIR");
         else
             setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
-        std::filesystem::remove_all(temp_dir_);
     }
 
     std::vector<std::filesystem::path> temporary_files() const
@@ -146,7 +143,8 @@ protected:
     }
 
     Script script_;
-    std::filesystem::path temp_dir_;
+    till::testing::ScratchDirectory scratch_;
+    const std::filesystem::path temp_dir_ = scratch_.path();
     std::string saved_tmpdir_;
 };
 

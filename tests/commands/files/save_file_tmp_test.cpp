@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/command_error.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace {
 
@@ -50,9 +51,6 @@ class SaveFileTmp : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "save-file-tmp-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         saved_tmpdir_ = std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
         use_tmpdir(dir_);
     }
@@ -63,12 +61,12 @@ protected:
             ::setenv("TMPDIR", saved_tmpdir_->c_str(), 1);
         else
             ::unsetenv("TMPDIR");
-        fs::remove_all(dir_);
     }
 
     static void use_tmpdir(const fs::path& dir) { ::setenv("TMPDIR", dir.c_str(), 1); }
 
-    fs::path dir_;
+    till::testing::ScratchDirectory scratch_;
+    const fs::path dir_ = scratch_.path();
     std::optional<std::string> saved_tmpdir_;
 };
 

@@ -1,11 +1,10 @@
 #include "chronyd_process.hpp"
 
 #include "handles/file_descriptor.hpp"
-#include "loopback_udp_port.hpp"
+#include "support/loopback_port.hpp"
 
 #include <arpa/inet.h>
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -16,14 +15,13 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 extern char** environ;
 
-namespace till::testing {
+namespace till::commands::time::testing {
 
 namespace {
 
@@ -70,30 +68,18 @@ std::string contents(const fs::path& file)
 
 ChronydProcess::ChronydProcess()
 {
-    std::string pattern = (fs::temp_directory_path() / "chronyd-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot create a folder for chronyd");
-    folder_ = pattern;
     // Another program may take the free port before chronyd binds it; then try anew.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (start_on(free_loopback_udp_port()))
+        if (start_on(till::testing::free_loopback_port(SOCK_DGRAM)))
             return;
     }
-    const std::string log = contents(folder_ / "chronyd.log");
-    fs::remove_all(folder_);
+    const std::string log = contents(folder_.path() / "chronyd.log");
     throw std::runtime_error(std::string(chronyd_path) + " (Debian package chrony) did not serve time:\n" + log);
-}
-
-ChronydProcess::~ChronydProcess()
-{
-    stop();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
 }
 
 bool ChronydProcess::start_on(std::uint16_t port)
 {
-    const fs::path config = folder_ / "chrony.conf";
+    const fs::path config = folder_.path() / "chrony.conf";
     std::ofstream(config) << "port " << port << "\n"
                           << "bindaddress 127.0.0.1\n"
                           << "allow 127.0.0.1\n"
@@ -101,8 +87,8 @@ bool ChronydProcess::start_on(std::uint16_t port)
                           // No command port and no command socket under /run.
                           << "cmdport 0\n"
                           << "bindcmdaddress /\n"
-                          << "pidfile " << (folder_ / "chronyd.pid").string() << "\n"
-                          << "driftfile " << (folder_ / "chronyd.drift").string() << "\n";
+                          << "pidfile " << (folder_.path() / "chronyd.pid").string() << "\n"
+                          << "driftfile " << (folder_.path() / "chronyd.drift").string() << "\n";
 
     // -d: stay in the foreground, logging to standard error; -x: never adjust the
     // clock; -U with this process's user: no privileges dropped to another user, who
@@ -112,41 +98,30 @@ bool ChronydProcess::start_on(std::uint16_t port)
     for (auto& argument : argv_storage)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    const std::string log = (folder_ / "chronyd.log").string();
+    const std::string log = (folder_.path() / "chronyd.log").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    const int status = ::posix_spawn(&pid_, chronyd_path, &actions, nullptr, argv.data(), environ);
+    pid_t pid = -1;
+    const int status = ::posix_spawn(&pid, chronyd_path, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (status != 0) {
-        pid_ = -1;
+    if (status != 0)
         throw std::runtime_error(std::string("cannot start ") + chronyd_path + " (Debian package chrony)");
-    }
+    chronyd_ = till::testing::ChildProcess(pid);
 
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-            pid_ = -1;
+        if (chronyd_.has_ended())
             return false;
-        }
         if (answers_on(port)) {
             port_ = port;
             return true;
         }
         std::this_thread::sleep_for(50ms);
     }
-    stop();
+    chronyd_.stop();
     return false;
 }
 
-void ChronydProcess::stop() noexcept
-{
-    if (pid_ <= 0)
-        return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-}
-
-} // namespace till::testing
+} // namespace till::commands::time::testing

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <sys/types.h>
 
-namespace till::testing {
+#include "support/child_process.hpp"
+#include "support/scratch_directory.hpp"
+
+namespace till::commands::time::testing {
 
 // Debian's NTP server, chronyd, serving on a free loopback port from a folder of
 // its own for as long as this object lives. It answers as a local reference of
@@ -13,19 +14,15 @@ namespace till::testing {
 class ChronydProcess {
 public:
     ChronydProcess();
-    ChronydProcess(const ChronydProcess&) = delete;
-    ChronydProcess& operator=(const ChronydProcess&) = delete;
-    ~ChronydProcess();
 
     std::uint16_t port() const { return port_; }
 
 private:
     bool start_on(std::uint16_t port);
-    void stop() noexcept;
 
-    std::filesystem::path folder_;
-    pid_t pid_ = -1;
+    till::testing::ScratchDirectory folder_;
+    till::testing::ChildProcess chronyd_;
     std::uint16_t port_ = 0;
 };
 
-} // namespace till::testing
+} // namespace till::commands::time::testing

@@ -1,18 +1,16 @@
 #include "sntp_server_process.hpp"
 
-#include <csignal>
 #include <cstdio>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "handles/file_descriptor.hpp"
 
 extern char** environ;
 
-namespace till::testing {
+namespace till::commands::time::testing {
 
 namespace {
 
@@ -50,30 +48,20 @@ SntpServerProcess::SntpServerProcess(const std::vector<std::string>& arguments)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, write_end.get(), STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, read_end.get());
-    const int status = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    pid_t pid = -1;
+    const int status = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     write_end.reset();
     if (status != 0)
         throw std::runtime_error("cannot start " + argv_storage[0]);
+    server_ = till::testing::ChildProcess(pid);
     const std::string line = read_line(read_end.get());
     read_end.reset();
     try {
         port_ = static_cast<std::uint16_t>(std::stoul(line));
     } catch (const std::logic_error&) {
-        stop();
         throw std::runtime_error("the SNTP server did not report its port");
     }
 }
 
-SntpServerProcess::~SntpServerProcess() { stop(); }
-
-void SntpServerProcess::stop() noexcept
-{
-    if (pid_ <= 0)
-        return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-}
-
-} // namespace till::testing
+} // namespace till::commands::time::testing

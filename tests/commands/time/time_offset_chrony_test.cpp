@@ -8,7 +8,7 @@
 namespace {
 
 using till::commands::time::get_time_offset;
-using till::testing::ChronydProcess;
+using till::commands::time::testing::ChronydProcess;
 
 // One real exchange with a full NTP server rather than the project's own test server.
 TEST(TimeOffsetWithChrony, MeasuresTheSameClockAsNearlyNoOffset)

@@ -15,8 +15,8 @@
 #include "commands/command_error.hpp"
 #include "commands/time/sntp_error.hpp"
 #include "handles/file_descriptor.hpp"
-#include "loopback_udp_port.hpp"
 #include "sntp_server_process.hpp"
+#include "support/loopback_port.hpp"
 
 namespace {
 
@@ -24,7 +24,7 @@ using namespace std::chrono;
 using till::commands::CommandError;
 using till::commands::time::get_time_offset;
 using till::commands::time::SntpServer;
-using till::testing::SntpServerProcess;
+using till::commands::time::testing::SntpServerProcess;
 
 // A machine without a reachable name server then fails a lookup in about a second.
 const bool quick_resolver = ::setenv("RES_OPTIONS", "timeout:1 attempts:1", 1) == 0;
@@ -225,7 +225,7 @@ TEST(TimeOffset, FailsWhenTheNameDoesNotResolve)
 TEST(TimeOffset, FailsAtOnceWhenNothingListens)
 {
     // The refusal comes back from the system; the client does not wait out its time-out.
-    const auto port = till::testing::free_loopback_udp_port();
+    const auto port = till::testing::free_loopback_port(SOCK_DGRAM);
     EXPECT_EQ(offset_error({"127.0.0.1", port}),
         prefix + "cannot receive the answer from 127.0.0.1:" + std::to_string(port) + ": Connection refused");
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace till::framework::assets::testing {
+
 // The application paths of every file of a tree that a table under test was packed from.
 inline std::vector<std::string> tree_keys(const std::filesystem::path& root)
 {
@@ -28,3 +30,5 @@ inline std::vector<std::uint8_t> fixture_file(const std::filesystem::path& root,
     std::ifstream in(root / std::filesystem::path(key.substr(1)), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+} // namespace till::framework::assets::testing

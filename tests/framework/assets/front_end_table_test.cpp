@@ -13,6 +13,8 @@
 namespace {
 
 using till::framework::assets::front_end_asset_table;
+using till::framework::assets::testing::fixture_file;
+using till::framework::assets::testing::tree_keys;
 
 const std::uint8_t* stream_of(std::string_view key)
 {

@@ -9,20 +9,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "support/scratch_directory.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class Generator : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "asset-table-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        work_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(work_); }
-
     struct Outcome {
         int exit_code;
         std::string error;
@@ -44,7 +38,8 @@ protected:
             + "' --library probe --function probe_asset_table";
     }
 
-    fs::path work_;
+    till::testing::ScratchDirectory scratch_;
+    const fs::path work_ = scratch_.path();
 };
 
 TEST_F(Generator, RefusesAMissingDirectory)

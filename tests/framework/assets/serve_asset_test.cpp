@@ -15,6 +15,7 @@ namespace {
 using till::framework::assets::AssetTable;
 using till::framework::assets::serve_asset;
 using till::framework::assets::StoredAsset;
+using till::framework::assets::testing::fixture_file;
 
 constexpr std::string_view origin = "orvane://localhost";
 

@@ -1,8 +1,6 @@
 // Costs the plugins add to each call, each beside the baseline it is read against:
 // the scope check against libcurl's own parse of the address, and a save with the
 // sealed token against the same save without one.
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -11,6 +9,7 @@
 #include "framework/plugins/http/parsed_url.hpp"
 #include "framework/plugins/store/store_registry.hpp"
 #include "scope_fixture.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace {
 
@@ -39,26 +38,22 @@ BENCHMARK(scope_check);
 // A session as sign-in leaves it; with_token adds the bearer token that gets sealed.
 void save_store(benchmark::State& state, bool with_token)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "till-bench-XXXXXX").string();
-    const std::filesystem::path root = ::mkdtemp(pattern.data());
-    {
-        store::StoreRegistry registry(root, store::make_secret_service_keyring("bet.velmora.orvane"));
-        store::StoreOptions options;
-        options.auto_save.reset();
-        const auto session = registry.store(registry.load("store.bin", options));
-        session->set("user", nlohmann::json::parse(R"({"userId":"u1","userName":"caja1","role":"seller",
-            "isActive":true,"metadata":{"club_id":"c7","username":"caja1"}})"));
-        session->set("settings", nlohmann::json::parse(R"({"printer":{"enabled":true,"device":"TM-T20","unit":"mm",
-            "width":80},"ticket":{"disableLogo":false,"disableTipsQr":false,"disabledShortVersion":false,
-            "showInfo":true,"textInfo":"Gracias"}})"));
-        if (with_token) {
-            session->set("access_token", std::string(400, 'x'));
-        }
-        for (auto _ : state) {
-            session->save();
-        }
+    const till::testing::ScratchDirectory root;
+    store::StoreRegistry registry(root.path(), store::make_secret_service_keyring("bet.velmora.orvane"));
+    store::StoreOptions options;
+    options.auto_save.reset();
+    const auto session = registry.store(registry.load("store.bin", options));
+    session->set("user", nlohmann::json::parse(R"({"userId":"u1","userName":"caja1","role":"seller",
+        "isActive":true,"metadata":{"club_id":"c7","username":"caja1"}})"));
+    session->set("settings", nlohmann::json::parse(R"({"printer":{"enabled":true,"device":"TM-T20","unit":"mm",
+        "width":80},"ticket":{"disableLogo":false,"disableTipsQr":false,"disabledShortVersion":false,
+        "showInfo":true,"textInfo":"Gracias"}})"));
+    if (with_token) {
+        session->set("access_token", std::string(400, 'x'));
     }
-    std::filesystem::remove_all(root);
+    for (auto _ : state) {
+        session->save();
+    }
 }
 BENCHMARK_CAPTURE(save_store, baseline_without_token, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(save_store, with_sealed_token, true)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "support/loopback_port.hpp"
+
 namespace till::framework::plugins::http::testing {
 namespace {
 
@@ -38,16 +40,13 @@ bool send_all(int socket, std::string_view text)
 
 } // namespace
 
-FaultServer::FaultServer(Fault fault) : fault_(fault), listener_(::socket(AF_INET, SOCK_STREAM, 0))
+FaultServer::FaultServer(Fault fault)
+    : fault_(fault),
+      listener_(till::testing::loopback_socket(SOCK_STREAM)),
+      port_(till::testing::port_of(listener_.get()))
 {
-    auto address = loopback(0);
-    socklen_t length = sizeof address;
-    if (!listener_ || ::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), length) != 0
-        || ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0
-        || ::listen(listener_.get(), fault == Fault::never_accepts ? 0 : 128) != 0) {
+    if (::listen(listener_.get(), fault == Fault::never_accepts ? 0 : 128) != 0)
         throw std::runtime_error("the fault server could not listen");
-    }
-    port_ = ntohs(address.sin_port);
     if (fault == Fault::never_accepts) {
         // Two connections fill a queue of none; the system drops the next ones' SYNs.
         for (int filler = 0; filler < 2; ++filler) {

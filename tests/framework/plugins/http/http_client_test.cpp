@@ -19,6 +19,7 @@
 #include "gzip_fixture.hpp"
 #include "loopback_server.hpp"
 #include "scope_fixture.hpp"
+#include "support/loopback_port.hpp"
 
 namespace till::framework::plugins::http {
 namespace {
@@ -340,7 +341,7 @@ TEST_F(HttpClientTest, EndlessRedirectsFail)
 
 TEST_F(HttpClientTest, UnreachableServerFailsWithTheAddress)
 {
-    const int free_port = testing::unused_port();
+    const auto free_port = till::testing::free_loopback_port(SOCK_STREAM);
     FetchRequest asked{.method = "GET",
         .url = "http://localhost:" + std::to_string(free_port) + "/",
         .headers = {},

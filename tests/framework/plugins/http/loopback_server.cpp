@@ -1,12 +1,6 @@
 #include "loopback_server.hpp"
 
 #include <chrono>
-#include <stdexcept>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-
-#include "handles/file_descriptor.hpp"
 
 namespace till::framework::plugins::http::testing {
 namespace {
@@ -105,20 +99,6 @@ void LoopbackServer::release_slow_requests()
         slow_released_ = true;
     }
     changed_.notify_all();
-}
-
-int unused_port()
-{
-    const handles::FileDescriptor socket(::socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (!socket || ::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), length) != 0
-        || ::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("no free loopback port");
-    }
-    return ntohs(address.sin_port);
 }
 
 } // namespace till::framework::plugins::http::testing

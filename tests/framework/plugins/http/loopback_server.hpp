@@ -50,7 +50,4 @@ private:
     std::thread thread_;
 };
 
-// A loopback port that nothing listens on.
-int unused_port();
-
 } // namespace till::framework::plugins::http::testing

@@ -13,6 +13,7 @@
 
 #include "framework/plugins/store/secret_keyring.hpp"
 #include "framework/plugins/store/store_location.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace till::framework::plugins::store::testing {
 
@@ -25,18 +26,10 @@ class StoreFixture : public ::testing::Test {
 protected:
     StoreFixture()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "till-store-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
         ::setenv("XDG_DATA_HOME", root.c_str(), 1);
         ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root / "no-session-bus").string()).c_str(), 1);
         data_dir = app_data_dir(identifier);
     }
-    ~StoreFixture() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-
     // The Secret Service keyring of the application, as the till makes it.
     static std::unique_ptr<SecretKeyring> keyring() { return make_secret_service_keyring(identifier); }
 
@@ -77,7 +70,8 @@ protected:
         return found;
     }
 
-    std::filesystem::path root;
+    till::testing::ScratchDirectory scratch;
+    const std::filesystem::path root = scratch.path();
     std::filesystem::path data_dir;
 };
 

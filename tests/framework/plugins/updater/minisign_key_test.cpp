@@ -10,10 +10,11 @@
 namespace till::framework::plugins::updater {
 namespace {
 
-using namespace till::updater_test;
+using namespace till::framework::plugins::updater::testing;
+using till::testing::ScratchDirectory;
 
 // Signatures made by the minisign tool itself, checked against keys it made.
-class MinisignSignatures : public testing::Test {
+class MinisignSignatures : public ::testing::Test {
 protected:
     ScratchDirectory scratch;
     MinisignKeyPair ours{scratch.path(), "ours"};
@@ -72,7 +73,7 @@ struct KeyIdCase {
     std::string text;
 };
 
-class KeyIdText : public testing::TestWithParam<KeyIdCase> { };
+class KeyIdText : public ::testing::TestWithParam<KeyIdCase> { };
 
 // minisign drops the leading zeros of the number: one key in sixteen has fewer digits.
 TEST_P(KeyIdText, IsTheNumberAsMinisignPrintsIt)
@@ -84,7 +85,7 @@ TEST_P(KeyIdText, IsTheNumberAsMinisignPrintsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyIds, KeyIdText,
-    testing::Values(KeyIdCase{std::string("\xa6\xb8\x99\x91\x13\xe6\x76\x40", 8), "4076E6139199B8A6"},
+    ::testing::Values(KeyIdCase{std::string("\xa6\xb8\x99\x91\x13\xe6\x76\x40", 8), "4076E6139199B8A6"},
         KeyIdCase{std::string("\x50\xc5\x03\xb7\x1a\xb3\x1d\x07", 8), "71DB31AB703C550"},
         KeyIdCase{std::string("\x01\x00\x00\x00\x00\x00\x00\x00", 8), "1"}, KeyIdCase{std::string(8, '\0'), "0"}));
 

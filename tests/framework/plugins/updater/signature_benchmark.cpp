@@ -12,7 +12,8 @@
 
 namespace {
 
-using namespace till::updater_test;
+using namespace till::framework::plugins::updater::testing;
+using till::testing::ScratchDirectory;
 
 constexpr std::size_t package_size = 32 * 1024 * 1024;
 

@@ -9,7 +9,7 @@ namespace till::framework::plugins::updater {
 namespace {
 
 using nlohmann::json;
-using till::updater_test::base64_encode;
+using testing::base64_encode;
 
 const std::string deployment_key(till::deployment::update_pubkey);
 const std::string endpoint = "https://updates.example/update/velmora/orvane/{{target}}-{{arch}}/{{current_version}}";

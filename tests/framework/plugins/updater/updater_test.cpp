@@ -18,8 +18,9 @@
 namespace till::framework::plugins::updater {
 namespace {
 
-using namespace till::updater_test;
+using namespace till::framework::plugins::updater::testing;
 using nlohmann::json;
+using till::testing::ScratchDirectory;
 
 const std::string endpoint_path = "/update/velmora/orvane/{{target}}-{{arch}}/{{current_version}}";
 const std::string feed_path = "/update/velmora/orvane/linux-x86_64/0.1.36";
@@ -44,7 +45,7 @@ bool wait_for_file(const std::filesystem::path& file)
 }
 
 // A feed and packages served over HTTPS on loopback, signed by keys minisign made.
-class UpdaterOverHttps : public testing::Test {
+class UpdaterOverHttps : public ::testing::Test {
 protected:
     ScratchDirectory scratch;
     TestWebServer server{scratch.path()};

@@ -4,7 +4,7 @@
 
 #include <sodium.h>
 
-namespace till::updater_test {
+namespace till::framework::plugins::updater::testing {
 
 std::string base64_encode(std::string_view bytes)
 {
@@ -27,4 +27,4 @@ std::string base64_decode(std::string_view text)
     return bytes;
 }
 
-} // namespace till::updater_test
+} // namespace till::framework::plugins::updater::testing

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace till::updater_test {
+namespace till::framework::plugins::updater::testing {
 
 std::string quoted(const std::string& text)
 {
@@ -46,4 +46,4 @@ void write_file(const std::filesystem::path& file, const std::string& contents)
         throw std::runtime_error("cannot write " + file.string());
 }
 
-} // namespace till::updater_test
+} // namespace till::framework::plugins::updater::testing

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace till::updater_test {
+namespace till::framework::plugins::updater::testing {
 
 // Single-quoted for the shell.
 std::string quoted(const std::string& text);
@@ -15,4 +15,4 @@ void run_command(const std::string& command_line);
 std::string read_file(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, const std::string& contents);
 
-} // namespace till::updater_test
+} // namespace till::framework::plugins::updater::testing

@@ -6,7 +6,7 @@
 #include "support/base64_text.hpp"
 #include "support/command_line.hpp"
 
-namespace till::updater_test {
+namespace till::framework::plugins::updater::testing {
 
 MinisignKeyPair::MinisignKeyPair(const std::filesystem::path& folder, const std::string& name)
     : public_key_(folder / (name + ".pub")),
@@ -79,4 +79,4 @@ std::string with_algorithm(const std::string& signature_base64, const std::strin
 
 } // namespace signature_file
 
-} // namespace till::updater_test
+} // namespace till::framework::plugins::updater::testing

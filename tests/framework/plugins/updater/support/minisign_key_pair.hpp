@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace till::updater_test {
+namespace till::framework::plugins::updater::testing {
 
 // A key pair made with the minisign tool, without a password, in `folder`.
 class MinisignKeyPair {
@@ -32,4 +32,4 @@ std::string with_trusted_comment(const std::string& signature_base64, const std:
 std::string with_algorithm(const std::string& signature_base64, const std::string& algorithm);
 } // namespace signature_file
 
-} // namespace till::updater_test
+} // namespace till::framework::plugins::updater::testing

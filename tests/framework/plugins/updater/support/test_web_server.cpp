@@ -8,7 +8,7 @@
 
 #include "support/command_line.hpp"
 
-namespace till::updater_test {
+namespace till::framework::plugins::updater::testing {
 
 namespace {
 
@@ -120,4 +120,4 @@ int TestWebServer::requests() const
     return total;
 }
 
-} // namespace till::updater_test
+} // namespace till::framework::plugins::updater::testing

@@ -14,7 +14,7 @@ namespace httplib {
 class Server;
 }
 
-namespace till::updater_test {
+namespace till::framework::plugins::updater::testing {
 
 // What the server answers on one path.
 struct CannedAnswer {
@@ -62,4 +62,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace till::updater_test
+} // namespace till::framework::plugins::updater::testing

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-namespace till::updater_test {
+namespace till::testing {
 
-// A new empty folder under the system's temporary directory, removed with its
-// contents when the object goes.
+// A new empty folder under the system's temporary folder, removed with all it holds
+// when the object goes, so that a test that fails half-way leaves nothing behind.
 class ScratchDirectory {
 public:
     ScratchDirectory();
@@ -19,4 +19,4 @@ private:
     std::filesystem::path path_;
 };
 
-} // namespace till::updater_test
+} // namespace till::testing

@@ -5,13 +5,14 @@
 
 #include <stdlib.h>
 
-namespace till::updater_test {
+namespace till::testing {
 
 ScratchDirectory::ScratchDirectory()
 {
-    auto pattern = (std::filesystem::temp_directory_path() / "updater-test-XXXXXX").string();
+    auto pattern = (std::filesystem::temp_directory_path() / "till-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot create a scratch directory");
+        throw std::runtime_error(
+            "cannot create a scratch folder under " + std::filesystem::temp_directory_path().string());
     path_ = pattern;
 }
 
@@ -21,4 +22,4 @@ ScratchDirectory::~ScratchDirectory()
     std::filesystem::remove_all(path_, ignored);
 }
 
-} // namespace till::updater_test
+} // namespace till::testing
