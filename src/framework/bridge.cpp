@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/command_request.hpp"
+#include "framework/command_table.hpp"
 #include "framework/json_text.hpp"
 #include "framework/plugin.hpp"
 
@@ -60,7 +61,7 @@ void route_call(AppHandle app, BridgeCall call, Reply reply)
         return;
     }
     if (!app.handle_command(request))
-        request.reply.reject("command " + request.name + " not found");
+        request.reply.reject(command_not_found(request.name));
     // What a command answered inline leaves here; the others took it along.
     free_json(request.args);
 }
