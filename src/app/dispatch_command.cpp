@@ -54,7 +54,7 @@ std::string task_failure(const std::string& name, std::exception_ptr error)
 
 // Hands `work` to the blocking pool, which answers the call once it is done, a
 // failure in the words of task_failure.
-void answer_from_pool(std::shared_ptr<CommandRequest> request, std::function<json()> work)
+void answer_with_task_failure(std::shared_ptr<CommandRequest> request, std::function<json()> work)
 {
     framework::answer_on_pool(std::move(request->reply), std::move(work),
         [name = request->name](std::exception_ptr error) { return task_failure(name, error); });
@@ -110,14 +110,14 @@ template <TaskCommand run> void print_job(CommandRequest& request)
 
 void printers(const std::shared_ptr<CommandRequest>& request, const framework::ArgumentReader&, PrintHold)
 {
-    answer_from_pool(request, [] { return json(commands::printer::printers()); });
+    answer_with_task_failure(request, [] { return json(commands::printer::printers()); });
 }
 
 // The exchange waits up to the client's time-out for a server that may never answer;
 // on the main thread that would hold every window meanwhile.
 void get_time_offset(const std::shared_ptr<CommandRequest>& request, const framework::ArgumentReader&, PrintHold)
 {
-    answer_from_pool(request, [] { return json(commands::time::get_time_offset(time_server())); });
+    answer_with_task_failure(request, [] { return json(commands::time::get_time_offset(time_server())); });
 }
 
 void print_pdf(const std::shared_ptr<CommandRequest>& request, const framework::ArgumentReader& args, PrintHold hold)
@@ -128,7 +128,7 @@ void print_pdf(const std::shared_ptr<CommandRequest>& request, const framework::
     auto buffer = args.bytes("buffer", "a sequence of bytes");
     if (!take(buffer, *request))
         return;
-    answer_from_pool(
+    answer_with_task_failure(
         request, [hold, device = std::move(*device.value), buffer = std::move(*buffer.value)]() mutable {
             commands::printer::print_pdf(device, std::move(buffer));
             return json(nullptr);
@@ -144,7 +144,7 @@ void generate_keno4min_pdf(
     auto settings = args.read<keno::PdfSettings>("settings", keno::read_pdf_settings);
     if (!take(settings, *request))
         return;
-    answer_from_pool(request, [hold, ticket = std::move(*ticket.value), settings = std::move(*settings.value)] {
+    answer_with_task_failure(request, [hold, ticket = std::move(*ticket.value), settings = std::move(*settings.value)] {
         return bytes_json(commands::pdf::generate_keno4min_pdf(ticket, settings));
     });
 }
