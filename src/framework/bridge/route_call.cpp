@@ -4,6 +4,7 @@
 
 #include "framework/app/plugin.hpp"
 #include "framework/calls/command_request.hpp"
+#include "framework/calls/command_table.hpp"
 #include "framework/calls/json_text.hpp"
 
 namespace till::framework {
@@ -55,7 +56,7 @@ void route_call(AppHandle app, BridgeCall call, Reply reply)
         return;
     }
     if (!app.handle_command(request))
-        request.reply.reject("command " + request.name + " not found");
+        request.reply.reject(command_not_found(request.name));
     // What a command answered inline leaves here; the others took it along.
     free_json(request.args);
 }

@@ -1,5 +1,8 @@
+#include <functional>
+
 #include "framework/app/plugin.hpp"
 #include "framework/calls/command_arguments.hpp"
+#include "framework/calls/command_table.hpp"
 
 namespace till::framework::core_plugins {
 
@@ -15,27 +18,30 @@ public:
 
     void handle(PluginCall call) override
     {
-        const AppConfig& config = app_->context().config;
-        auto& reply = call.request.reply;
-        if (call.command == "version")
-            reply.resolve(config.version.text());
-        else if (call.command == "name")
-            reply.resolve(app_->context().package.name);
-        else if (call.command == "identifier")
-            reply.resolve(config.identifier);
-        else if (call.command == "framework_version")
-            reply.resolve(framework_version);
-        else if (call.command == "bundle_type")
-            reply.resolve(nullptr); // not installed from a bundle the framework knows
-        else if (call.command == "register_listener")
-            register_listener(call);
-        else if (call.command == "remove_listener")
-            remove_listener(call);
+        using Command = void (AppInfoPlugin::*)(PluginCall&);
+        static constexpr auto commands = command_table<Command>({
+            {"version", &AppInfoPlugin::version},
+            {"name", &AppInfoPlugin::package_name},
+            {"identifier", &AppInfoPlugin::identifier},
+            {"framework_version", &AppInfoPlugin::version_of_framework},
+            {"bundle_type", &AppInfoPlugin::bundle_type},
+            {"register_listener", &AppInfoPlugin::register_listener},
+            {"remove_listener", &AppInfoPlugin::remove_listener},
+        });
+        if (const auto* command = commands.find(call.command))
+            std::invoke(*command, this, call);
         else
-            reply.reject("command " + call.command + " is not available in this framework");
+            call.request.reply.reject(command_not_found(call.command));
     }
 
 private:
+    void version(PluginCall& call) { call.request.reply.resolve(app_->context().config.version.text()); }
+    void package_name(PluginCall& call) { call.request.reply.resolve(app_->context().package.name); }
+    void identifier(PluginCall& call) { call.request.reply.resolve(app_->context().config.identifier); }
+    void version_of_framework(PluginCall& call) { call.request.reply.resolve(framework_version); }
+    // Not installed from a bundle the framework knows.
+    void bundle_type(PluginCall& call) { call.request.reply.resolve(nullptr); }
+
     // Application events share the event plugin's listeners under their own prefix.
     void register_listener(PluginCall& call)
     {

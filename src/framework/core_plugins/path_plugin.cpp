@@ -1,9 +1,11 @@
 #include <filesystem>
+#include <functional>
 
 #include <glib.h>
 
 #include "framework/app/plugin.hpp"
 #include "framework/calls/command_arguments.hpp"
+#include "framework/calls/command_table.hpp"
 
 namespace till::framework::core_plugins {
 
@@ -49,6 +51,27 @@ std::optional<fs::path> base_directory(std::string_view name, const std::string&
     return std::nullopt;
 }
 
+// The answer of a command on one path; `arguments` holds the others.
+using PathQuery = nlohmann::json (*)(const fs::path& path, const ArgumentReader& arguments);
+
+nlohmann::json normalized(const fs::path& path, const ArgumentReader&) { return path.lexically_normal().string(); }
+nlohmann::json directory_name(const fs::path& path, const ArgumentReader&) { return path.parent_path().string(); }
+nlohmann::json absolute(const fs::path& path, const ArgumentReader&) { return path.is_absolute(); }
+
+nlohmann::json extension_name(const fs::path& path, const ArgumentReader&)
+{
+    const auto extension = path.extension().string();
+    return extension.empty() ? extension : extension.substr(1);
+}
+
+nlohmann::json base_name(const fs::path& path, const ArgumentReader& arguments)
+{
+    std::string base = path.filename().string();
+    if (const auto ext = arguments.text("ext", "an extension"); ext && base.ends_with(*ext))
+        base.resize(base.size() - ext->size());
+    return base;
+}
+
 // Pure path arithmetic: nothing here touches the file system.
 class PathPlugin final : public Plugin {
 public:
@@ -57,54 +80,60 @@ public:
 
     void handle(PluginCall call) override
     {
-        auto& request = call.request;
-        const auto& args = request.args;
-        const auto& command = call.command;
-        const ArgumentReader arguments(args, command_argument_texts(command));
-        if (command == "resolve_directory") {
-            const auto directory = arguments.text("directory", "the name of a known folder");
-            const auto base = directory ? base_directory(*directory, identifier_) : std::nullopt;
-            if (!base)
-                return request.reply.reject(arguments.refusal("directory", "the name of a known folder"));
-            const auto rest = arguments.text("path", "a path");
-            return request.reply.resolve((rest ? (*base / *rest) : *base).lexically_normal().string());
-        }
-        if (command == "resolve" || command == "join") {
-            const auto paths = args.find("paths");
-            if (paths == args.end() || !paths->is_array())
-                return request.reply.reject(arguments.refusal("paths", "a list of paths"));
-            fs::path joined = command == "resolve" ? fs::current_path() : fs::path();
-            for (const auto& part : *paths) {
-                if (!part.is_string())
-                    return request.reply.reject(arguments.refusal("paths", "a list of paths"));
-                joined /= part.get<std::string>();
-            }
-            return request.reply.resolve(joined.lexically_normal().string());
-        }
-        const auto path = arguments.text("path", "a path");
-        if (!path)
-            return request.reply.reject(path.error);
-        const fs::path p(*path);
-        if (command == "normalize")
-            return request.reply.resolve(p.lexically_normal().string());
-        if (command == "dirname")
-            return request.reply.resolve(p.parent_path().string());
-        if (command == "extname") {
-            const auto extension = p.extension().string();
-            return request.reply.resolve(extension.empty() ? extension : extension.substr(1));
-        }
-        if (command == "basename") {
-            std::string base = p.filename().string();
-            if (const auto ext = arguments.text("ext", "an extension"); ext && base.ends_with(*ext))
-                base.resize(base.size() - ext->size());
-            return request.reply.resolve(base);
-        }
-        if (command == "is_absolute")
-            return request.reply.resolve(p.is_absolute());
-        request.reply.reject("command " + command + " not found");
+        using Command = void (PathPlugin::*)(CommandRequest&, const ArgumentReader&);
+        static constexpr auto commands = command_table<Command>({
+            {"resolve_directory", &PathPlugin::resolve_directory},
+            {"resolve", &PathPlugin::resolve},
+            {"join", &PathPlugin::join},
+            {"normalize", &PathPlugin::answer<normalized>},
+            {"dirname", &PathPlugin::answer<directory_name>},
+            {"extname", &PathPlugin::answer<extension_name>},
+            {"basename", &PathPlugin::answer<base_name>},
+            {"is_absolute", &PathPlugin::answer<absolute>},
+        });
+        if (const auto* command = commands.find(call.command))
+            std::invoke(
+                *command, this, call.request, ArgumentReader(call.request.args, command_argument_texts(call.command)));
+        else
+            call.request.reply.reject(command_not_found(call.command));
     }
 
 private:
+    void resolve_directory(CommandRequest& request, const ArgumentReader& arguments)
+    {
+        const auto directory = arguments.text("directory", "the name of a known folder");
+        const auto base = directory ? base_directory(*directory, identifier_) : std::nullopt;
+        if (!base)
+            return request.reply.reject(arguments.refusal("directory", "the name of a known folder"));
+        const auto rest = arguments.text("path", "a path");
+        request.reply.resolve((rest ? (*base / *rest) : *base).lexically_normal().string());
+    }
+
+    void resolve(CommandRequest& request, const ArgumentReader& arguments) { join_paths(request, arguments, true); }
+    void join(CommandRequest& request, const ArgumentReader& arguments) { join_paths(request, arguments, false); }
+
+    static void join_paths(CommandRequest& request, const ArgumentReader& arguments, bool from_current_folder)
+    {
+        const auto paths = request.args.find("paths");
+        if (paths == request.args.end() || !paths->is_array())
+            return request.reply.reject(arguments.refusal("paths", "a list of paths"));
+        fs::path joined = from_current_folder ? fs::current_path() : fs::path();
+        for (const auto& part : *paths) {
+            if (!part.is_string())
+                return request.reply.reject(arguments.refusal("paths", "a list of paths"));
+            joined /= part.get<std::string>();
+        }
+        request.reply.resolve(joined.lexically_normal().string());
+    }
+
+    template <PathQuery query> void answer(CommandRequest& request, const ArgumentReader& arguments)
+    {
+        const auto path = arguments.text("path", "a path");
+        if (!path)
+            return request.reply.reject(path.error);
+        request.reply.resolve(query(fs::path(*path), arguments));
+    }
+
     std::string identifier_;
 };
 

@@ -1,9 +1,11 @@
 #include <cctype>
+#include <functional>
 #include <stdexcept>
 #include <variant>
 
 #include "framework/app/plugin.hpp"
 #include "framework/calls/command_arguments.hpp"
+#include "framework/calls/command_table.hpp"
 #include "framework/config/app_origin.hpp"
 
 namespace till::framework::core_plugins {
@@ -63,44 +65,77 @@ public:
 
     void handle(PluginCall call) override
     {
+        using Command = void (WebviewPlugin::*)(CommandRequest&, const ArgumentReader&, const std::string& label);
+        static constexpr auto commands = command_table<Command>({
+            {"create_webview_window", &WebviewPlugin::create_webview_window},
+            {"get_all_webviews", &WebviewPlugin::get_all_webviews},
+            {"webview_size", &WebviewPlugin::webview_size},
+            {"webview_position", &WebviewPlugin::webview_position},
+            {"internal_toggle_devtools", &WebviewPlugin::toggle_devtools},
+        });
         auto& request = call.request;
+        const auto* command = commands.find(call.command);
+        if (!command)
+            return request.reply.reject(command_not_found(call.command));
         const ArgumentReader arguments(request.args, command_argument_texts(call.command));
         const std::string label = arguments.text("label", "a window label").value.value_or(request.window_label);
-        if (call.command == "create_webview_window") {
-            const auto options = request.args.find("options");
-            if (options == request.args.end() || !options->is_object())
-                return request.reply.reject(arguments.refusal("options", "an object"));
-            auto config = read_window_options(*options, app_->context());
-            if (auto* error = std::get_if<std::string>(&config))
-                return request.reply.reject(*error);
-            try {
-                app_->create_window(std::get<WindowConfig>(config));
-            } catch (const std::exception& error) {
-                return request.reply.reject(error.what());
-            }
-            return request.reply.resolve(nullptr);
-        }
-        if (call.command == "get_all_webviews") {
-            nlohmann::json list = nlohmann::json::array();
-            for (const auto& window : app_->window_labels())
-                list.push_back({{"label", window}, {"windowLabel", window}});
-            return request.reply.resolve(std::move(list));
-        }
-        const auto info = app_->window_info(label);
-        if (!info)
-            return request.reply.reject("webview not found: " + label);
-        if (call.command == "webview_size")
-            return request.reply.resolve({{"width", info->width}, {"height", info->height}});
-        if (call.command == "webview_position")
-            return request.reply.resolve({{"x", 0}, {"y", 0}}); // the one web view fills its window
-        if (call.command == "internal_toggle_devtools") {
-            app_->toggle_devtools(label);
-            return request.reply.resolve(nullptr);
-        }
-        request.reply.reject("command " + call.command + " is not available in this framework");
+        std::invoke(*command, this, request, arguments, label);
     }
 
 private:
+    void create_webview_window(CommandRequest& request, const ArgumentReader& arguments, const std::string&)
+    {
+        const auto options = request.args.find("options");
+        if (options == request.args.end() || !options->is_object())
+            return request.reply.reject(arguments.refusal("options", "an object"));
+        auto config = read_window_options(*options, app_->context());
+        if (auto* error = std::get_if<std::string>(&config))
+            return request.reply.reject(*error);
+        try {
+            app_->create_window(std::get<WindowConfig>(config));
+        } catch (const std::exception& error) {
+            return request.reply.reject(error.what());
+        }
+        request.reply.resolve(nullptr);
+    }
+
+    void get_all_webviews(CommandRequest& request, const ArgumentReader&, const std::string&)
+    {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& window : app_->window_labels())
+            list.push_back({{"label", window}, {"windowLabel", window}});
+        request.reply.resolve(std::move(list));
+    }
+
+    void webview_size(CommandRequest& request, const ArgumentReader&, const std::string& label)
+    {
+        if (const auto info = webview_info(request.reply, label))
+            request.reply.resolve({{"width", info->width}, {"height", info->height}});
+    }
+
+    void webview_position(CommandRequest& request, const ArgumentReader&, const std::string& label)
+    {
+        if (webview_info(request.reply, label))
+            request.reply.resolve({{"x", 0}, {"y", 0}}); // the one web view fills its window
+    }
+
+    void toggle_devtools(CommandRequest& request, const ArgumentReader&, const std::string& label)
+    {
+        if (!webview_info(request.reply, label))
+            return;
+        app_->toggle_devtools(label);
+        request.reply.resolve(nullptr);
+    }
+
+    // The state of the web view `label`; the call is refused when there is none.
+    std::optional<WindowInfo> webview_info(Reply& reply, const std::string& label) const
+    {
+        auto info = app_->window_info(label);
+        if (!info)
+            reply.reject("webview not found: " + label);
+        return info;
+    }
+
     std::optional<AppHandle> app_;
 };
 

@@ -63,7 +63,9 @@ TEST_F(CorePlugins, WindowAnswersTheQueriesOfAWindowInPhysicalPixels)
                 {{"name", "DUMMY0"}, {"position", {{"x", 0}, {"y", 0}}}, {"size", {{"width", 1920}, {"height", 1080}}},
                     {"scaleFactor", 1.0}}},
             {"title", {{"label", "tv"}}, false, "window not found: tv"},
-            {"set_title", json::object(), false, "command set_title is not available in this framework"},
+            {"set_title", json::object(), false, "command set_title not found"},
+            {"Title", json::object(), false, "command Title not found"},
+            {"is_", json::object(), false, "command is_ not found"},
         });
     EXPECT_EQ(call_plugin("window", "available_monitors", json::object()).value.size(), 2u);
     backend->screens.clear();
@@ -132,6 +134,7 @@ TEST_F(CorePlugins, WebviewCreatesAWindowOnlyFromOptionsItCanTake)
             {"webview_size", {{"label", "tv-1"}}, true, {{"width", 300}, {"height", 200}}},
             {"webview_position", {{"label", "tv-1"}}, true, {{"x", 0}, {"y", 0}}},
             {"webview_size", {{"label", "tv-2"}}, false, "webview not found: tv-2"},
+            {"set_webview_zoom", {{"label", "tv-1"}}, false, "command set_webview_zoom not found"},
         });
     EXPECT_TRUE(call_plugin("webview", "internal_toggle_devtools", {{"label", "tv-1"}}).ok);
     EXPECT_EQ(backend->windows["tv-1"].devtools_opened, 1);
@@ -230,7 +233,7 @@ TEST_F(CorePlugins, AppTellsWhatTheApplicationIs)
                 "invalid args `handler` for command `register_listener`: expected a callback id"},
             {"remove_listener", json::object(), false,
                 "invalid args `id` for command `remove_listener`: expected a listener id"},
-            {"set_theme", json::object(), false, "command set_theme is not available in this framework"},
+            {"set_theme", json::object(), false, "command set_theme not found"},
         });
     const auto id = call_plugin("app", "register_listener", {{"event", "focus"}, {"handler", 3}});
     ASSERT_TRUE(id.ok);

@@ -46,6 +46,18 @@ TEST_F(PluginRefusals, NameTheArgumentAndWhatTheCommandTakes)
     EXPECT_EQ(backend->quits, 0);
 }
 
+TEST_F(PluginRefusals, AnUnknownCommandIsNotFoundAndDoesNothing)
+{
+    for (const auto& [plugin, command] : std::vector<std::pair<const char*, const char*>>{
+             {"process", "kill"}, {"process", "Exit"}, {"process", "exit "}, {"opener", "open_path"}, {"opener", ""}}) {
+        const auto answer = call_plugin(plugin, command, {{"code", 0}, {"url", "https://example.org/"}});
+        EXPECT_FALSE(answer.ok) << plugin << "|" << command;
+        EXPECT_EQ(answer.value, "command " + std::string(command) + " not found") << plugin << "|" << command;
+    }
+    while (g_main_context_iteration(nullptr, FALSE)) { }
+    EXPECT_EQ(backend->quits, 0);
+}
+
 TEST_F(PluginRefusals, AnExitWithoutACodeIsASuccess)
 {
     EXPECT_TRUE(call_plugin("process", "exit", json::object()).ok);

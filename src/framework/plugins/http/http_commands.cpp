@@ -1,11 +1,13 @@
 #include "framework/plugins/http/http_commands.hpp"
 
+#include <functional>
 #include <limits>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "framework/calls/command_arguments.hpp"
+#include "framework/calls/command_table.hpp"
 #include "framework/plugins/http/fetch_request.hpp"
 #include "framework/plugins/http/http_error.hpp"
 
@@ -48,25 +50,44 @@ nlohmann::json response_json(FetchResponse response)
     };
 }
 
-nlohmann::json run_immediate(HttpClient& client, const UrlScope& scope, std::string_view command,
-    const nlohmann::json& args, const std::string& owner)
+// One call as its command takes it; `answer` runs once.
+struct HttpCall {
+    HttpClient& client;
+    const UrlScope& scope;
+    const nlohmann::json& args;
+    const std::string& owner;
+    const std::function<void(CommandOutcome)>& answer;
+};
+
+void fetch(const HttpCall& call)
 {
-    if (command == "fetch") {
-        const auto config = framework::value_or_throw<HttpError>(reader(args).value("clientConfig"));
-        return client.fetch(read_fetch_request(config), scope, owner);
-    }
-    if (command == "fetch_read_body") {
-        return client.read_body(rid_of(args));
-    }
-    if (command == "fetch_cancel") {
-        client.cancel(rid_of(args));
-        return nullptr;
-    }
-    if (command == "fetch_cancel_body") {
-        client.cancel_body(rid_of(args));
-        return nullptr;
-    }
-    throw HttpError("unknown HTTP command: " + std::string(command));
+    const auto config = framework::value_or_throw<HttpError>(reader(call.args).value("clientConfig"));
+    call.answer(call.client.fetch(read_fetch_request(config), call.scope, call.owner));
+}
+
+void fetch_send(const HttpCall& call)
+{
+    call.client.send(rid_of(call.args), [answer = call.answer](SendOutcome outcome) {
+        if (auto* response = std::get_if<FetchResponse>(&outcome)) {
+            answer(response_json(std::move(*response)));
+        } else {
+            answer(std::get<HttpError>(std::move(outcome)));
+        }
+    });
+}
+
+void fetch_read_body(const HttpCall& call) { call.answer(call.client.read_body(rid_of(call.args))); }
+
+void fetch_cancel(const HttpCall& call)
+{
+    call.client.cancel(rid_of(call.args));
+    call.answer(nullptr);
+}
+
+void fetch_cancel_body(const HttpCall& call)
+{
+    call.client.cancel_body(rid_of(call.args));
+    call.answer(nullptr);
 }
 
 } // namespace
@@ -74,18 +95,20 @@ nlohmann::json run_immediate(HttpClient& client, const UrlScope& scope, std::str
 void run_http_command(HttpClient& client, const UrlScope& scope, std::string_view command, const nlohmann::json& args,
     const std::string& owner, std::function<void(CommandOutcome)> answer)
 {
+    static constexpr auto commands = command_table<void (*)(const HttpCall&)>({
+        {"fetch", fetch},
+        {"fetch_send", fetch_send},
+        {"fetch_read_body", fetch_read_body},
+        {"fetch_cancel", fetch_cancel},
+        {"fetch_cancel_body", fetch_cancel_body},
+    });
+    const auto* run = commands.find(command);
+    if (!run) {
+        answer(HttpError(command_not_found(command)));
+        return;
+    }
     try {
-        if (command == "fetch_send") {
-            client.send(rid_of(args), [answer](SendOutcome outcome) {
-                if (auto* response = std::get_if<FetchResponse>(&outcome)) {
-                    answer(response_json(std::move(*response)));
-                } else {
-                    answer(std::get<HttpError>(std::move(outcome)));
-                }
-            });
-            return;
-        }
-        answer(run_immediate(client, scope, command, args, owner));
+        (*run)(HttpCall{client, scope, args, owner, answer});
     } catch (const HttpError& failure) {
         answer(failure);
     }

@@ -23,11 +23,9 @@ public:
             return;
         }
         // An update lets an exchange in hand end before the till does: the back office
-        // may be making a sale that the page has yet to show and print.
-        std::shared_ptr<const WorkInHand::Hold> in_hand;
-        if (call.command == "fetch_send") {
-            in_hand = std::make_shared<const WorkInHand::Hold>(WorkInHand::hold());
-        }
+        // may be making a sale that the page has yet to show and print. Every call
+        // counts until its answer, which for `fetch_send` is the exchange's end.
+        auto in_hand = std::make_shared<const WorkInHand::Hold>(WorkInHand::hold());
         nlohmann::json allow(call.scope->allow), deny(call.scope->deny);
         run_http_command(client_, UrlScope::from_entries(allow, deny), call.command, call.request.args,
             call.request.window_label, [reply, in_hand](CommandOutcome outcome) {

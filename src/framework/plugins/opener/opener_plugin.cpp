@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "framework/calls/command_arguments.hpp"
+#include "framework/calls/command_table.hpp"
 #include "framework/plugins/opener/system_opener.hpp"
 
 namespace till::framework::plugins::opener {
@@ -45,30 +46,43 @@ public:
 
     void handle(PluginCall call) override
     {
+        using Command = void (*)(PluginCall&, const ArgumentReader&);
+        static constexpr auto commands = command_table<Command>({
+            {"open_url", open_url},
+            {"reveal_item_in_dir", reveal_item_in_dir},
+        });
+        if (const auto* command = commands.find(call.command))
+            (*command)(call, ArgumentReader(call.request.args, command_argument_texts(call.command)));
+        else
+            call.request.reply.reject(command_not_found(call.command));
+    }
+
+private:
+    static void open_url(PluginCall& call, const ArgumentReader& args)
+    {
         auto& reply = call.request.reply;
-        const ArgumentReader args(call.request.args, command_argument_texts(call.command));
-        if (call.command == "open_url") {
-            const auto url = args.text("url", "a string");
-            if (!url) {
-                reply.reject(url.error);
-            } else if (!in_scope(call.scope, *url)) {
-                reply.reject("Not allowed to open url " + *url);
-            } else if (auto error = open_with_default_handler(*url)) {
-                reply.reject(*error);
-            } else {
-                reply.resolve(nullptr);
-            }
-        } else if (call.command == "reveal_item_in_dir") {
-            const auto path = args.text("path", "an absolute path");
-            if (!path || !std::filesystem::path(*path).is_absolute()) {
-                reply.reject(args.refusal("path", "an absolute path"));
-            } else if (auto error = reveal_in_folder(*path)) {
-                reply.reject(*error);
-            } else {
-                reply.resolve(nullptr);
-            }
+        const auto url = args.text("url", "a string");
+        if (!url) {
+            reply.reject(url.error);
+        } else if (!in_scope(call.scope, *url)) {
+            reply.reject("Not allowed to open url " + *url);
+        } else if (auto error = open_with_default_handler(*url)) {
+            reply.reject(*error);
         } else {
-            reply.reject("command " + call.command + " not found");
+            reply.resolve(nullptr);
+        }
+    }
+
+    static void reveal_item_in_dir(PluginCall& call, const ArgumentReader& args)
+    {
+        auto& reply = call.request.reply;
+        const auto path = args.text("path", "an absolute path");
+        if (!path || !std::filesystem::path(*path).is_absolute()) {
+            reply.reject(args.refusal("path", "an absolute path"));
+        } else if (auto error = reveal_in_folder(*path)) {
+            reply.reject(*error);
+        } else {
+            reply.resolve(nullptr);
         }
     }
 };

@@ -1,6 +1,9 @@
 #include "framework/plugins/process/process_plugin.hpp"
 
+#include <functional>
+
 #include "framework/calls/command_arguments.hpp"
+#include "framework/calls/command_table.hpp"
 
 namespace till::framework::plugins::process {
 
@@ -13,31 +16,39 @@ public:
 
     void handle(PluginCall call) override
     {
-        auto& reply = call.request.reply;
-        if (call.command == "exit") {
-            const ArgumentReader args(call.request.args, command_argument_texts(call.command));
-            // Without a code the exit is a success; null is a code, and not an integer.
-            const auto code = args.value("code") ? args.integer("code", "an integer") : Argument<std::int64_t>{0, {}};
-            if (!code) {
-                reply.reject(code.error);
-                return;
-            }
-            reply.resolve(nullptr);
-            app_->exit(static_cast<int>(*code));
-        } else if (call.command == "restart") {
-            try {
-                app_->restart();
-            } catch (const std::exception& error) {
-                reply.reject(error.what());
-                return;
-            }
-            reply.resolve(nullptr);
-        } else {
-            reply.reject("command " + call.command + " not found");
-        }
+        using Command = void (ProcessPlugin::*)(PluginCall&);
+        static constexpr auto commands = command_table<Command>({
+            {"exit", &ProcessPlugin::exit},
+            {"restart", &ProcessPlugin::restart},
+        });
+        if (const auto* command = commands.find(call.command))
+            std::invoke(*command, this, call);
+        else
+            call.request.reply.reject(command_not_found(call.command));
     }
 
 private:
+    void exit(PluginCall& call)
+    {
+        const ArgumentReader args(call.request.args, command_argument_texts(call.command));
+        // Without a code the exit is a success; null is a code, and not an integer.
+        const auto code = args.value("code") ? args.integer("code", "an integer") : Argument<std::int64_t>{0, {}};
+        if (!code)
+            return call.request.reply.reject(code.error);
+        call.request.reply.resolve(nullptr);
+        app_->exit(static_cast<int>(*code));
+    }
+
+    void restart(PluginCall& call)
+    {
+        try {
+            app_->restart();
+        } catch (const std::exception& error) {
+            return call.request.reply.reject(error.what());
+        }
+        call.request.reply.resolve(nullptr);
+    }
+
     std::optional<AppHandle> app_;
 };
 

@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include "framework/plugins/store/store_error.hpp"
+#include "handles/sodium_library.hpp"
 
 namespace till::framework::plugins::store {
 
@@ -12,7 +13,7 @@ static_assert(SecretKey::size == crypto_secretbox_KEYBYTES);
 
 SecretKey SecretKey::random()
 {
-    if (sodium_init() < 0) {
+    if (!handles::ensure_sodium_initialised()) {
         throw StoreError("the store cannot make a key: libsodium did not start");
     }
     SecretKey key;

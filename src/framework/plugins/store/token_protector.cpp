@@ -6,6 +6,7 @@
 #include <sodium.h>
 
 #include "framework/plugins/store/store_error.hpp"
+#include "handles/sodium_library.hpp"
 
 namespace till::framework::plugins::store {
 namespace {
@@ -15,7 +16,7 @@ constexpr std::string_view sealed_prefix = "secretbox:";
 
 void ensure_sodium()
 {
-    if (sodium_init() < 0) {
+    if (!handles::ensure_sodium_initialised()) {
         throw StoreError("the store cannot protect its values: libsodium did not start");
     }
 }

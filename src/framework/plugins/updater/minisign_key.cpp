@@ -9,6 +9,7 @@
 #include <sodium.h>
 
 #include "framework/plugins/updater/updater_error.hpp"
+#include "handles/sodium_library.hpp"
 
 namespace till::framework::plugins::updater {
 
@@ -27,8 +28,7 @@ constexpr std::size_t signature_line_size = algorithm_size + key_id_size + crypt
 
 void ensure_sodium()
 {
-    // sodium_init is safe to call from any thread and any number of times.
-    if (sodium_init() < 0)
+    if (!handles::ensure_sodium_initialised())
         throw UpdaterError("the signature library could not be initialised");
 }
 

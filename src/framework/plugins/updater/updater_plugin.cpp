@@ -1,12 +1,14 @@
 #include "framework/plugins/updater/updater_plugin.hpp"
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
 
 #include "framework/calls/answer_on_pool.hpp"
 #include "framework/calls/command_arguments.hpp"
+#include "framework/calls/command_table.hpp"
 #include "framework/plugins/updater/updater.hpp"
 #include "framework/plugins/updater/updater_error.hpp"
 #include "framework/runtime/main_thread.hpp"
@@ -102,27 +104,45 @@ public:
 
     void handle(PluginCall call) override
     {
+        using Command = void (UpdaterPlugin::*)(PluginCall&);
+        static constexpr auto commands = command_table<Command>({
+            {"check", &UpdaterPlugin::check},
+            {"download", &UpdaterPlugin::update<Steps::download>},
+            {"install", &UpdaterPlugin::update<Steps::install>},
+            {"download_and_install", &UpdaterPlugin::update<Steps::download_and_install>},
+        });
+        if (const auto* command = commands.find(call.command))
+            std::invoke(*command, this, call);
+        else
+            call.request.reply.reject(command_not_found(call.command));
+    }
+
+private:
+    enum class Steps { download, install, download_and_install };
+
+    void check(PluginCall& call)
+    {
+        answer_on_pool(std::move(call.request.reply), [updater = updater_, offers = offers_]() -> nlohmann::json {
+            auto update = updater->check();
+            if (!update)
+                return nullptr;
+            const int rid = offers->add(*update);
+            return describe(rid, *update);
+        });
+    }
+
+    template <Steps steps> void update(PluginCall& call)
+    {
+        constexpr bool download = steps != Steps::install;
+        constexpr bool install = steps != Steps::download;
         auto& request = call.request;
-        const std::string label = request.window_label;
-        if (call.command == "check") {
-            return answer_on_pool(std::move(request.reply), [updater = updater_, offers = offers_]() -> nlohmann::json {
-                auto update = updater->check();
-                if (!update)
-                    return nullptr;
-                const int rid = offers->add(*update);
-                return describe(rid, *update);
-            });
-        }
         const ArgumentReader arguments(request.args, command_argument_texts(call.command));
         const auto rid = arguments.integer("rid", "the id of an update");
         if (!rid)
             return request.reply.reject(rid.error);
-        const auto progress = progress_callback(label, arguments.integer("onEvent", "a callback id").value);
+        const auto progress
+            = progress_callback(request.window_label, arguments.integer("onEvent", "a callback id").value);
         const AppHandle app = *app_;
-        const bool download = call.command == "download" || call.command == "download_and_install";
-        const bool install = call.command == "install" || call.command == "download_and_install";
-        if (!download && !install)
-            return request.reply.reject("command " + call.command + " not found");
 
         answer_on_pool(std::move(request.reply),
             [=, updater = updater_, offers = offers_, rid = static_cast<int>(*rid)]() -> nlohmann::json {
@@ -148,7 +168,6 @@ public:
             });
     }
 
-private:
     std::function<void(const nlohmann::json&)> progress_callback(
         const std::string& label, std::optional<std::int64_t> callback) const
     {

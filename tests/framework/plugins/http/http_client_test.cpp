@@ -373,7 +373,12 @@ TEST_F(HttpClientTest, CommandsSpeakThePageScriptProtocol)
     ASSERT_EQ(body.size(), 256u);
     EXPECT_EQ(body[255], 255);
     EXPECT_THROW(command(client, scope, "fetch_read_body", {{"rid", response["rid"]}}), HttpError);
-    EXPECT_THROW(command(client, scope, "fetch_nothing", {{"rid", rid}}), HttpError);
+    try {
+        command(client, scope, "fetch_nothing", {{"rid", rid}});
+        ADD_FAILURE() << "a command that is not there was answered";
+    } catch (const HttpError& error) {
+        EXPECT_STREQ(error.what(), "command fetch_nothing not found");
+    }
 }
 
 TEST_F(HttpClientTest, DataBytesReachTheServer)

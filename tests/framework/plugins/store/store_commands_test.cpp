@@ -87,6 +87,12 @@ TEST_F(StoreCommandsTest, RefuseBadArguments)
          }) {
         EXPECT_THROW(run(command, args), StoreError) << command << " " << args.dump();
     }
+    try {
+        run("drop", {{"rid", rid}});
+        ADD_FAILURE() << "a command that is not there was answered";
+    } catch (const StoreError& error) {
+        EXPECT_STREQ(error.what(), "command drop not found");
+    }
     EXPECT_EQ(run("length", {{"rid", rid}}), 0);
     EXPECT_FALSE(std::filesystem::exists(data_dir / "a.bin"));
 }
