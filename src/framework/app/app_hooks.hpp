@@ -8,6 +8,7 @@
 namespace till::framework {
 
 // What the application hands the framework beside its plugins.
+
 // Answers whether it took the request; a request not taken is rejected by the
 // framework as not found.
 using CommandHandler = std::function<bool(CommandRequest&)>;
